@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The window's elements as the lookup run sees them. All text is GBK bytes. Every call
+// happens on the one user-interface thread.
+namespace phrasecount {
+
+class PhraseSource {
+public:
+    virtual ~PhraseSource() = default;
+    virtual int Count() const = 0;
+    virtual std::string Item(int index) const = 0;
+};
+
+class TextPane {
+public:
+    virtual ~TextPane() = default;
+    // Replaces the whole text by the pane rules (PaneText). False when the pane could not
+    // take the text; it then keeps what it had.
+    virtual bool SetText(std::string_view text) = 0;
+    // The text exactly as the pane holds it: as last set, or as the user edited it.
+    virtual std::string GetText() const = 0;
+};
+
+class LogSink {
+public:
+    virtual ~LogSink() = default;
+    virtual void AppendLine(std::string_view line) = 0;
+};
+
+class PhraseDisplay {
+public:
+    virtual ~PhraseDisplay() = default;
+    virtual void SetText(std::string_view text) = 0;
+};
+
+struct FetchResult {
+    bool ok = false;
+    std::string body;   // the page text when ok
+    std::string error;  // why it failed, for logs of our own tools and tests
+};
+
+class PageFetcher {
+public:
+    virtual ~PageFetcher() = default;
+    virtual FetchResult Get(const std::string& address) = 0;
+};
+
+// Dispatches the window events that are waiting, then returns.
+class EventPump {
+public:
+    virtual ~EventPump() = default;
+    virtual void ProcessMessages() = 0;
+};
+
+class Pause {
+public:
+    virtual ~Pause() = default;
+    virtual void Sleep(int milliseconds) = 0;
+};
+
+}  // namespace phrasecount

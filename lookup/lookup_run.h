@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+#include "elements.h"
+
+namespace phrasecount {
+
+inline constexpr int PauseMilliseconds = 1000;
+inline constexpr int FailureLimit = 10;
+
+// The one stop flag of the program: set by STOP, cleared when a run starts.
+extern bool StopRequested;
+
+struct RunElements {
+    PhraseSource& phrases;
+    TextPane& result;
+    LogSink& log;
+    PhraseDisplay& phrase_box;
+    PageFetcher& fetch;
+    EventPump& events;
+    Pause& pause;
+    std::string search_host;
+};
+
+// One lookup run over the whole phrase list; returns when it ends (last phrase, stop
+// request or the tenth failed fetch). Runs nest when the event step starts another.
+void RunLookup(const RunElements& elements);
+
+// What STOP does.
+void RequestStop();
+
+// The pause of the real program.
+class SystemPause final : public Pause {
+public:
+    void Sleep(int milliseconds) override;
+};
+
+}  // namespace phrasecount

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace phrasecount {
+
+inline constexpr std::string_view DefaultSearchHost = "www.baidu.com";
+inline constexpr const char* SearchHostVariable = "SEARCH_HOST";
+
+// A host name or IPv4 address, optionally ":port" (1-65535). Anything else would change
+// what the request line or the Host header says, so it is refused before any request.
+struct SearchHostSetting {
+    std::string host;   // as it goes into the address, with ":port" when one was given
+    std::string error;  // empty when the value was accepted
+    bool ok() const { return error.empty(); }
+};
+
+SearchHostSetting ParseSearchHost(std::string_view value);
+
+// SEARCH_HOST from the environment, or the default host when it is unset.
+SearchHostSetting SearchHost();
+
+}  // namespace phrasecount

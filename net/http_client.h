@@ -1,0 +1,53 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "net/cookie_store.h"
+
+namespace phrasecount::net {
+
+// The request settings the window configures, and the limits we chose so that a silent
+// or hostile server cannot freeze the tool or exhaust its memory.
+struct HttpSettings {
+    std::string accept = "text/html, */*";
+    std::string accept_encoding = "identity";
+    std::string user_agent = "Mozilla/3.0 (compatible; Indy Library)";
+    bool allow_cookies = true;
+    std::chrono::milliseconds connect_timeout{15000};  // name resolution included
+    std::chrono::milliseconds stall_timeout{30000};    // no byte for this long
+    std::chrono::milliseconds total_timeout{120000};   // the whole fetch
+    std::size_t max_body_bytes = std::size_t{64} << 20;
+};
+
+struct HttpResult {
+    bool ok = false;
+    long status = 0;     // status of the final answer, 0 when none was read
+    std::string body;    // the body's bytes when ok
+    std::string error;   // a readable reason when not ok
+};
+
+// One GET at a time, on the calling thread; the connection is kept for the next call.
+class HttpClient {
+public:
+    explicit HttpClient(HttpSettings settings = {});
+    ~HttpClient();
+    HttpClient(HttpClient&&) noexcept;
+    HttpClient& operator=(HttpClient&&) noexcept;
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    HttpSettings& settings();
+    const CookieStore& cookies() const;
+
+    // address is "http://host[:port]/path?query", sent as it stands.
+    HttpResult Get(const std::string& address);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace phrasecount::net
