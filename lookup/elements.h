@@ -8,14 +8,14 @@
 namespace phrasecount {
 
 class PhraseSource {
-public:
+  public:
     virtual ~PhraseSource() = default;
     virtual int Count() const = 0;
     virtual std::string Item(int index) const = 0;
 };
 
 class TextPane {
-public:
+  public:
     virtual ~TextPane() = default;
     // Replaces the whole text by the pane rules (PaneText). False when the pane could not
     // take the text; it then keeps what it had.
@@ -25,13 +25,13 @@ public:
 };
 
 class LogSink {
-public:
+  public:
     virtual ~LogSink() = default;
     virtual void AppendLine(std::string_view line) = 0;
 };
 
 class PhraseDisplay {
-public:
+  public:
     virtual ~PhraseDisplay() = default;
     virtual void SetText(std::string_view text) = 0;
 };
@@ -43,20 +43,20 @@ struct FetchResult {
 };
 
 class PageFetcher {
-public:
+  public:
     virtual ~PageFetcher() = default;
     virtual FetchResult Get(const std::string& address) = 0;
 };
 
 // Dispatches the window events that are waiting, then returns.
 class EventPump {
-public:
+  public:
     virtual ~EventPump() = default;
     virtual void ProcessMessages() = 0;
 };
 
 class Pause {
-public:
+  public:
     virtual ~Pause() = default;
     virtual void Sleep(int milliseconds) = 0;
 };

@@ -32,7 +32,7 @@ void RequestStop();
 
 // The pause of the real program.
 class SystemPause final : public Pause {
-public:
+  public:
     void Sleep(int milliseconds) override;
 };
 

@@ -6,8 +6,8 @@ namespace phrasecount {
 namespace {
 
 bool IsHostByte(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.';
 }
 
 std::string Quoted(std::string_view value) {
@@ -52,7 +52,8 @@ SearchHostSetting ParseSearchHost(std::string_view value) {
     if (name.empty()) return Refuse(value, "the host is empty");
     if (name.size() > 253) return Refuse(value, "the host is too long");
     for (char c : name) {
-        if (!IsHostByte(c)) return Refuse(value, "only letters, digits, '-' and '.' may name a host");
+        if (!IsHostByte(c))
+            return Refuse(value, "only letters, digits, '-' and '.' may name a host");
     }
     if (name.front() == '.' || name.front() == '-' || name.find("..") != std::string_view::npos)
         return Refuse(value, "the host name is malformed");

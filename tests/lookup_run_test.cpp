@@ -1,1 +1,282 @@
+#include "lookup/lookup_run.h"
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <new>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "lookup/count_fragment.h"
+#include "lookup/pane_text.h"
+#include "lookup/query_address.h"
+
+namespace phrasecount {
+namespace {
+
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+
+const std::string P(PagesMarker);
+const std::string T(TimeMarker);
+const std::string Host = "search.test";
+
+std::string PageFor(const std::string& phrase) { return "<p>" + P + phrase + "!" + T + "</p>"; }
+
+// The window as the run sees it, recording every step on one timeline. The panes go
+// through the real pane text rules. Clicks made while the run is busy wait in a queue until
+// the run's event step, as the real window's do.
+class Window : public PhraseSource,
+               public TextPane,
+               public LogSink,
+               public PageFetcher,
+               public EventPump,
+               public Pause {
+  public:
+    std::vector<std::string> phrases;
+    std::string result = "Result\r\n";
+    std::string log = "Memo1\r\n";
+    std::string box;
+    std::vector<std::string> timeline;
+    std::set<std::string> failing;                          // phrases whose fetch fails
+    std::map<std::string, std::function<void()>> on_fetch;  // by phrase, during its fetch
+    std::map<int, std::function<void()>> on_pause;          // by pause number, 1-based
+    std::deque<std::function<void()>> pending_clicks;
+    int pauses = 0;
+    bool pane_refuses = false;
+
+    void ClickStop() {
+        pending_clicks.push_back([] { RequestStop(); });
+    }
+
+    int Count() const override { return static_cast<int>(phrases.size()); }
+    std::string Item(int index) const override { return phrases.at(static_cast<size_t>(index)); }
+
+    bool SetText(std::string_view text) override {
+        if (pane_refuses) return false;
+        result = PaneText(text);
+        return true;
+    }
+    std::string GetText() const override { return result; }
+
+    void AppendLine(std::string_view line) override {
+        timeline.push_back("log " + std::string(line));
+        AppendPaneLine(log, line);
+    }
+
+    FetchResult Get(const std::string& address) override {
+        const std::string prefix = QueryPrefix(Host);
+        EXPECT_EQ(address.compare(0, prefix.size(), prefix), 0) << address;
+        const std::string phrase = Decode(address.substr(prefix.size()));
+        timeline.push_back("fetch " + phrase);
+        if (auto action = on_fetch.find(phrase); action != on_fetch.end()) action->second();
+        if (failing.count(phrase)) return {false, "", "scripted failure"};
+        return {true, PageFor(phrase), ""};
+    }
+
+    void ProcessMessages() override {
+        timeline.push_back("events");
+        while (!pending_clicks.empty()) {
+            auto click = std::move(pending_clicks.front());
+            pending_clicks.pop_front();
+            click();
+        }
+    }
+
+    void Sleep(int milliseconds) override {
+        EXPECT_EQ(milliseconds, 1000);
+        timeline.push_back("pause");
+        if (auto action = on_pause.find(++pauses); action != on_pause.end()) action->second();
+    }
+
+  private:
+    static std::string Decode(const std::string& encoded) {
+        std::string out;
+        for (size_t i = 0; i + 3 <= encoded.size(); i += 3)
+            out += static_cast<char>(std::stoi(encoded.substr(i + 1, 2), nullptr, 16));
+        return out;
+    }
+};
+
+// The phrase box apart, since its SetText would clash with the result pane's.
+class RunFixture : public testing::Test {
+  protected:
+    struct Box : PhraseDisplay {
+        Window* window;
+        void SetText(std::string_view text) override {
+            window->box = std::string(text);
+            window->timeline.push_back("box " + window->box);
+        }
+    };
+
+    Window w;
+    Box box{};
+
+    RunElements elements() {
+        box.window = &w;
+        return {w, w, w, box, w, w, w, Host};
+    }
+    void Run() { RunLookup(elements()); }
+
+    static std::vector<std::string> Step(const std::string& phrase, const std::string& line) {
+        return {"fetch " + phrase, "log " + line, "box " + phrase, "events", "pause"};
+    }
+    static std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts) {
+        std::vector<std::string> all;
+        for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+        return all;
+    }
+    static std::string Phrase(int i) { return "p" + std::to_string(i); }
+    void NumberedPhrases(int n) {
+        for (int i = 1; i <= n; ++i) w.phrases.push_back(Phrase(i));
+    }
+    std::vector<std::string> Fetched() const {
+        std::vector<std::string> fetched;
+        for (const auto& event : w.timeline)
+            if (event.rfind("fetch ", 0) == 0) fetched.push_back(event.substr(6));
+        return fetched;
+    }
+};
+
+TEST_F(RunFixture, EmptyListClearsTheFlagAndDoesNothingElse) {
+    StopRequested = true;
+    Run();
+    EXPECT_FALSE(StopRequested);
+    EXPECT_TRUE(w.timeline.empty());
+    EXPECT_EQ(w.log, "Memo1\r\n");
+}
+
+TEST_F(RunFixture, OnePhraseIsFetchedLoggedShownAndPausedAfter) {
+    w.phrases = {"\xCD\xAC\xB3\xF0"};
+    Run();
+    EXPECT_EQ(w.timeline, Step("\xCD\xAC\xB3\xF0", "\xCD\xAC\xB3\xF0:" + P + "\xCD\xAC\xB3\xF0!"));
+    EXPECT_EQ(w.result, PageFor("\xCD\xAC\xB3\xF0"));
+    EXPECT_EQ(w.log, "Memo1\r\n\xCD\xAC\xB3\xF0:" + P + "\xCD\xAC\xB3\xF0!\r\n");
+    EXPECT_EQ(w.box, "\xCD\xAC\xB3\xF0");
+}
+
+TEST_F(RunFixture, AFailedFetchLogsWhatThePaneStillHolds) {
+    w.phrases = {"a", "b", "c", ""};
+    w.failing = {"a", "c"};
+    Run();
+    // Before any page the pane holds "Result": no fragment. Later, the previous page's.
+    EXPECT_EQ(w.log, "Memo1\r\na:\r\nb:" + P + "b!\r\nc:" + P + "b!\r\n:" + P + "!\r\n");
+}
+
+TEST_F(RunFixture, APaneThatRefusesTheTextCountsAsAFailure) {
+    NumberedPhrases(12);
+    w.pane_refuses = true;
+    Run();
+    EXPECT_EQ(Fetched().size(), 10u);
+}
+
+TEST_F(RunFixture, AnExceptionInTheFetchIsCountedNotThrown) {
+    w.phrases = {"a", "b"};
+    w.on_fetch["a"] = [] { throw std::runtime_error("socket"); };
+    Run();
+    EXPECT_EQ(w.log, "Memo1\r\na:\r\nb:" + P + "b!\r\n");
+}
+
+TEST_F(RunFixture, NineFailuresDoNotEndTheRun) {
+    NumberedPhrases(20);
+    for (int i : {1, 2, 5, 6, 9, 11, 13, 17, 20}) w.failing.insert(Phrase(i));
+    Run();
+    EXPECT_EQ(Fetched().size(), 20u);
+    EXPECT_EQ(w.pauses, 20);
+}
+
+TEST_F(RunFixture, TheTenthFailureEndsTheRunAfterItsLogEventsAndPause) {
+    NumberedPhrases(20);
+    for (int i : {1, 2, 3, 5, 7, 8, 9, 10, 12, 15, 16}) w.failing.insert(Phrase(i));
+    Run();
+    EXPECT_EQ(Fetched().size(), 15u);
+    const std::vector<std::string> tail(w.timeline.end() - 5, w.timeline.end());
+    EXPECT_EQ(tail, Step("p15", "p15:" + P + "p14!"));
+}
+
+TEST_F(RunFixture, StopDuringAFetchCostsOneMorePhrase) {
+    NumberedPhrases(6);
+    w.on_fetch["p3"] = [&] { w.ClickStop(); };
+    Run();
+    EXPECT_THAT(Fetched(), ElementsAre("p1", "p2", "p3", "p4"));
+    // The run ends at the flag test: no event step and no pause for p4.
+    EXPECT_THAT(std::vector<std::string>(w.timeline.end() - 3, w.timeline.end()),
+                ElementsAre("fetch p4", "log p4:" + P + "p4!", "box p4"));
+    EXPECT_TRUE(StopRequested);
+}
+
+TEST_F(RunFixture, StopDuringAPauseCostsTwoMorePhrases) {
+    NumberedPhrases(6);
+    w.on_pause[3] = [&] { w.ClickStop(); };
+    Run();
+    EXPECT_THAT(Fetched(), ElementsAre("p1", "p2", "p3", "p4", "p5"));
+}
+
+TEST_F(RunFixture, StopBeforeTheRunIsForgotten) {
+    NumberedPhrases(3);
+    RequestStop();
+    Run();
+    EXPECT_EQ(Fetched().size(), 3u);
+}
+
+TEST_F(RunFixture, GoAtTheEventStepNestsAFullRunThatClearsAnEarlierStop) {
+    NumberedPhrases(3);
+    w.on_fetch["p2"] = [&] {
+        if (w.pauses == 1) {  // only in the outer run
+            w.ClickStop();
+            w.pending_clicks.push_back([&] { RunLookup(elements()); });
+        }
+    };
+    Run();
+    EXPECT_THAT(Fetched(), ElementsAre("p1", "p2", "p1", "p2", "p3", "p3"));
+    EXPECT_FALSE(StopRequested);
+}
+
+TEST_F(RunFixture, AnInnerRunEndedByStopEndsTheOuterRunAtItsNextPhrase) {
+    NumberedPhrases(4);
+    bool nested = false;
+    w.on_fetch["p1"] = [&] {
+        if (!std::exchange(nested, true))
+            w.pending_clicks.push_back([&] { RunLookup(elements()); });
+    };
+    w.on_pause[1] = [&] { w.ClickStop(); };  // the inner run's first pause
+    Run();
+    // Inner: p1, p2 (events take the stop), p3 ends at the flag. Outer: its pause, then p2.
+    EXPECT_THAT(Fetched(), ElementsAre("p1", "p1", "p2", "p3", "p2"));
+}
+
+TEST_F(RunFixture, EachNestedRunCountsItsOwnFailures) {
+    NumberedPhrases(12);
+    for (int i = 1; i <= 12; ++i) w.failing.insert(Phrase(i));
+    w.on_fetch["p5"] = [&] {
+        if (w.pauses == 4) w.pending_clicks.push_back([&] { RunLookup(elements()); });
+    };
+    Run();
+    // Outer: p1..p5, inner p1..p10 (its tenth failure), outer goes on p6..p10.
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 5; ++i) expected.push_back(Phrase(i));
+    for (int i = 1; i <= 10; ++i) expected.push_back(Phrase(i));
+    for (int i = 6; i <= 10; ++i) expected.push_back(Phrase(i));
+    EXPECT_THAT(Fetched(), ElementsAreArray(expected));
+}
+
+TEST_F(RunFixture, ExhaustedMemoryOutsideTheFetchEndsTheRunAndReachesTheCaller) {
+    NumberedPhrases(3);
+    struct Refusing : PhraseDisplay {
+        void SetText(std::string_view) override { throw std::bad_alloc(); }
+    } refusing;
+    RunElements e = elements();
+    RunElements with_refusing{e.phrases, e.result, e.log,   refusing,
+                              e.fetch,   e.events, e.pause, e.search_host};
+    EXPECT_THROW(RunLookup(with_refusing), std::bad_alloc);
+    EXPECT_EQ(Fetched().size(), 1u);
+}
+
+}  // namespace
+}  // namespace phrasecount

@@ -1,0 +1,65 @@
+#include "lookup/search_host.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace phrasecount {
+namespace {
+
+TEST(SearchHostTest, AcceptsHostNamesAndAddressesWithOptionalPort) {
+    for (const char* value :
+         {"www.baidu.com", "127.0.0.1", "localhost:8080", "a-b.example:1", "host:65535"}) {
+        const auto setting = ParseSearchHost(value);
+        EXPECT_TRUE(setting.ok()) << value << ": " << setting.error;
+        EXPECT_EQ(setting.host, value);
+    }
+}
+
+TEST(SearchHostTest, RefusesAnythingThatCouldChangeTheRequest) {
+    const std::vector<std::string> refused = {"",
+                                              "host:",
+                                              ":80",
+                                              "host:0",
+                                              "host:65536",
+                                              "host:99999999",
+                                              "host:8o",
+                                              "a b",
+                                              "host/evil",
+                                              "user@host",
+                                              "host\r\nX-Injected: 1",
+                                              "host?x",
+                                              "host#x",
+                                              "[::1]",
+                                              "..",
+                                              ".host",
+                                              "host:80:81",
+                                              std::string("ho\0st", 5)};
+    for (const std::string& value : refused) {
+        const auto setting = ParseSearchHost(value);
+        EXPECT_FALSE(setting.ok()) << value;
+        EXPECT_TRUE(setting.host.empty()) << value;
+        EXPECT_NE(setting.error.find("SEARCH_HOST"), std::string::npos) << setting.error;
+    }
+}
+
+TEST(SearchHostTest, TheMessageNamesTheValueWithControlBytesMadeVisible) {
+    EXPECT_EQ(ParseSearchHost("a\r\nb").error,
+              "SEARCH_HOST \"a\\x0D\\x0Ab\" is not a host name with an optional :port (only "
+              "letters, digits, '-' and '.' may name a host)");
+}
+
+TEST(SearchHostTest, ComesFromTheEnvironmentOrDefaults) {
+    ::unsetenv("SEARCH_HOST");
+    EXPECT_EQ(SearchHost().host, "www.baidu.com");
+    ::setenv("SEARCH_HOST", "127.0.0.1:5000", 1);
+    EXPECT_EQ(SearchHost().host, "127.0.0.1:5000");
+    ::setenv("SEARCH_HOST", "bad host", 1);
+    EXPECT_FALSE(SearchHost().ok());
+    ::unsetenv("SEARCH_HOST");
+}
+
+}  // namespace
+}  // namespace phrasecount

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace phrasecount {
+
+inline constexpr const char* PhraseFileName = "end.txt";
+
+struct PhraseFileResult {
+    std::vector<std::string> phrases;
+    std::string error;  // the message for the error box; empty when the file was read
+};
+
+// One phrase per line, raw bytes: CR LF, a lone CR and a lone LF each end a line, a final
+// line break adds no empty phrase, and the first NUL ends the text.
+std::vector<std::string> SplitPhrases(std::string_view text);
+
+// Reads the whole file at once, read-only, and closes it whatever happens. A file that
+// another program holds open for writing is refused, where the system lets us tell.
+PhraseFileResult LoadPhraseFile(const std::string& path);
+
+// The working directory joined with a bare file name, as the error message shows it.
+std::string FullPath(const std::string& path);
+
+}  // namespace phrasecount
