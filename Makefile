@@ -2,7 +2,11 @@
 BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build test demo run bench clean
+FUZZ_SECONDS ?= 60
+SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+
+.PHONY: all deps configure build test test-sanitize fuzz demo run bench clean
 
 all: build
 
@@ -20,6 +24,22 @@ build: deps configure
 test: build
 	cd $(BUILD) && ctest --output-on-failure --timeout 300
 
+# The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+		-DPHRASECOUNT_SANITIZE=ON -DPHRASECOUNT_BUILD_BENCH=OFF
+	cmake --build $(SANITIZE_BUILD)
+	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ctest --output-on-failure --timeout 600
+
+# Each fuzzer for FUZZ_SECONDS, starting from its kept inputs.
+fuzz: deps
+	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DPHRASECOUNT_FUZZ=ON -DPHRASECOUNT_BUILD_TESTS=OFF -DPHRASECOUNT_BUILD_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) --target fuzzers
+	tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 demo: build
 	tools/demo.sh $(BUILD)
 
@@ -30,4 +50,4 @@ bench: build
 	tools/bench.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
