@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 60
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 
-.PHONY: all deps configure build test test-sanitize fuzz demo run bench clean
+.PHONY: all deps configure build test test-sanitize fuzz cross-check demo run bench clean
 
 all: build
 
@@ -39,6 +39,15 @@ fuzz: deps
 		-DPHRASECOUNT_FUZZ=ON -DPHRASECOUNT_BUILD_TESTS=OFF -DPHRASECOUNT_BUILD_BENCH=OFF
 	cmake --build $(FUZZ_BUILD) --target fuzzers
 	tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The toolkit-free core must stay portable: compile it for Windows with MinGW-w64.
+MINGW_CXX ?= x86_64-w64-mingw32-g++-posix
+cross-check:
+	@tools/install-deps.sh tools/packages-cross.txt
+	@for source in lookup/*.cpp; do \
+		echo "$(MINGW_CXX) $$source"; \
+		$(MINGW_CXX) -std=c++20 -Wall -Wextra -Wpedantic -Werror -I. -c $$source -o /dev/null || exit 1; \
+	done
 
 demo: build
 	tools/demo.sh $(BUILD)
