@@ -1,10 +1,8 @@
 #include "lookup_run.h"
 
-#include <chrono>
-#include <thread>
-
 #include "count_fragment.h"
 #include "query_address.h"
+#include "system.h"
 
 namespace phrasecount {
 
@@ -49,8 +47,6 @@ void RunLookup(const RunElements& e) {
 
 void RequestStop() { StopRequested = true; }
 
-void SystemPause::Sleep(int milliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
+void SystemPause::Sleep(int milliseconds) { SleepMilliseconds(milliseconds); }
 
 }  // namespace phrasecount

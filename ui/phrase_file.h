@@ -21,7 +21,4 @@ std::vector<std::string> SplitPhrases(std::string_view text);
 // another program holds open for writing is refused, where the system lets us tell.
 PhraseFileResult LoadPhraseFile(const std::string& path);
 
-// The working directory joined with a bare file name, as the error message shows it.
-std::string FullPath(const std::string& path);
-
 }  // namespace phrasecount

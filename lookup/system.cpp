@@ -1,0 +1,163 @@
+#include "system.h"
+
+#include <new>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#endif
+
+namespace phrasecount {
+
+#ifdef _WIN32
+
+namespace {
+
+std::string SystemMessage(DWORD code) {
+    char* text = nullptr;
+    const DWORD length = FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string message(text != nullptr ? text : "", length);
+    LocalFree(text);
+    return message;
+}
+
+}  // namespace
+
+FileRead ReadSharedFile(const std::string& path) {
+    FileRead result;
+    // Sharing read access only: the open fails while another program writes the file.
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        result.failure = FileFailure::Open;
+        result.reason = SystemMessage(GetLastError());
+        return result;
+    }
+    try {
+        char buffer[1 << 16];
+        for (;;) {
+            DWORD got = 0;
+            if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr)) {
+                result.failure = FileFailure::Read;
+                result.reason = SystemMessage(GetLastError());
+                break;
+            }
+            if (got == 0) break;
+            result.bytes.append(buffer, got);
+        }
+    } catch (const std::bad_alloc&) {
+        result.failure = FileFailure::TooLarge;
+        result.bytes.clear();
+    }
+    CloseHandle(file);
+    return result;
+}
+
+std::string FullPath(const std::string& path) {
+    const DWORD needed = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) return path;
+    std::string full(needed, '\0');
+    const DWORD length = GetFullPathNameA(path.c_str(), needed, full.data(), nullptr);
+    full.resize(length);
+    return full;
+}
+
+void SleepMilliseconds(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }
+
+#else
+
+namespace {
+
+// Closes the descriptor on every way out, and any lease with it.
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+// A read lease is granted only while nobody holds the file open for writing, which is
+// the sharing rule we want. Where leases are not available (not our file and no
+// capability, a file system without them) the file is read without that check.
+bool OpenForWritingElsewhere(int fd) {
+#ifdef F_SETLEASE
+    if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0) return false;
+    return errno == EAGAIN;
+#else
+    (void)fd;
+    return false;
+#endif
+}
+
+FileRead Failed(FileFailure failure, std::string reason) {
+    FileRead result;
+    result.failure = failure;
+    result.reason = std::move(reason);
+    return result;
+}
+
+}  // namespace
+
+FileRead ReadSharedFile(const std::string& path) {
+    // Non-blocking, so that a named pipe in the file's place cannot hang us.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (file.get() < 0) return Failed(FileFailure::Open, std::strerror(errno));
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) return Failed(FileFailure::Open, std::strerror(errno));
+    if (S_ISDIR(info.st_mode)) return Failed(FileFailure::Open, std::strerror(EISDIR));
+    if (!S_ISREG(info.st_mode)) return Failed(FileFailure::Open, "It is not a regular file");
+    if (OpenForWritingElsewhere(file.get()))
+        return Failed(FileFailure::Open, "Another program has it open for writing");
+    FileRead result;
+    try {
+        result.bytes.reserve(static_cast<std::size_t>(info.st_size));
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+            if (got == 0) break;
+            if (got < 0) {
+                if (errno == EINTR) continue;
+                return Failed(FileFailure::Read, std::strerror(errno));
+            }
+            result.bytes.append(buffer, static_cast<std::size_t>(got));
+        }
+    } catch (const std::bad_alloc&) {
+        return Failed(FileFailure::TooLarge, "");
+    }
+    return result;
+}
+
+std::string FullPath(const std::string& path) {
+    if (!path.empty() && path.front() == '/') return path;
+    std::string directory(4096, '\0');
+    if (::getcwd(directory.data(), directory.size()) == nullptr) return path;
+    directory.resize(std::strlen(directory.c_str()));
+    if (directory.empty() || directory.back() != '/') directory += '/';
+    return directory + path;
+}
+
+void SleepMilliseconds(int milliseconds) {
+    timespec left{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
+    while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}
+
+#endif
+
+}  // namespace phrasecount
