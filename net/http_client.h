@@ -20,18 +20,20 @@ struct HttpSettings {
     std::chrono::milliseconds stall_timeout{30000};    // no byte for this long
     std::chrono::milliseconds total_timeout{120000};   // the whole fetch
     std::size_t max_body_bytes = std::size_t{64} << 20;
+    std::size_t max_header_line_bytes = 16 * 1024;
+    std::size_t max_header_bytes = 256 * 1024;  // every header line of one fetch together
 };
 
 struct HttpResult {
     bool ok = false;
-    long status = 0;     // status of the final answer, 0 when none was read
-    std::string body;    // the body's bytes when ok
-    std::string error;   // a readable reason when not ok
+    long status = 0;    // status of the final answer, 0 when none was read
+    std::string body;   // the body's bytes when ok
+    std::string error;  // a readable reason when not ok
 };
 
 // One GET at a time, on the calling thread; the connection is kept for the next call.
 class HttpClient {
-public:
+  public:
     explicit HttpClient(HttpSettings settings = {});
     ~HttpClient();
     HttpClient(HttpClient&&) noexcept;
@@ -45,7 +47,7 @@ public:
     // address is "http://host[:port]/path?query", sent as it stands.
     HttpResult Get(const std::string& address);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

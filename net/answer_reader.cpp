@@ -1,0 +1,109 @@
+#include "net/answer_reader.h"
+
+#include <cctype>
+#include <utility>
+
+namespace phrasecount::net {
+namespace {
+
+std::string_view TrimLineEnd(std::string_view line) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    return line;
+}
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+bool NameIs(std::string_view name, std::string_view wanted) {
+    if (name.size() != wanted.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(name[i])) != wanted[i]) return false;
+    }
+    return true;
+}
+
+// "HTTP/1.1 200 OK" -> 200; 0 when the line is not a status line.
+long StatusOf(std::string_view line) {
+    if (!line.starts_with("HTTP/")) return 0;
+    std::size_t space = line.find(' ');
+    if (space == std::string_view::npos || line.size() < space + 4) return 0;
+    long code = 0;
+    for (std::size_t i = space + 1; i < space + 4; ++i) {
+        if (line[i] < '0' || line[i] > '9') return 0;
+        code = code * 10 + (line[i] - '0');
+    }
+    return code;
+}
+
+}  // namespace
+
+AnswerReader::AnswerReader(AnswerLimits limits, CookieStore* cookies, std::string host,
+                           std::string path)
+    : limits_(limits), cookies_(cookies), host_(std::move(host)), path_(std::move(path)) {}
+
+bool AnswerReader::Fail(std::string reason) {
+    if (failure_.empty()) failure_ = std::move(reason);
+    return false;
+}
+
+bool AnswerReader::OnHeaderLine(std::string_view raw) {
+    if (raw.size() > limits_.max_header_line_bytes) {
+        return Fail("a header line is over " + std::to_string(limits_.max_header_line_bytes) +
+                    " bytes");
+    }
+    header_bytes_ += raw.size();
+    if (header_bytes_ > limits_.max_header_bytes) {
+        return Fail("the headers are over " + std::to_string(limits_.max_header_bytes) + " bytes");
+    }
+    // Trailers of a chunked body come here too; nothing in them matters to us.
+    if (final_headers_done_) return true;
+
+    std::string_view line = TrimLineEnd(raw);
+    if (expecting_status_line_) {
+        expecting_status_line_ = false;
+        has_location_ = false;
+        status_ = StatusOf(line);
+        if (status_ == 0) return Fail("unreadable status line");
+        return true;
+    }
+    if (line.empty()) return EndOfHeaders();
+
+    std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) return true;
+    std::string_view name = Trim(line.substr(0, colon));
+    if (NameIs(name, "location")) {
+        has_location_ = true;
+    } else if (NameIs(name, "set-cookie") && cookies_ != nullptr) {
+        cookies_->Store(Trim(line.substr(colon + 1)), host_, path_, CookieStore::Clock::now());
+    }
+    return true;
+}
+
+// Judged only once the whole header block is in, so that every Set-Cookie of a refused
+// answer is stored before the transfer stops.
+bool AnswerReader::EndOfHeaders() {
+    const std::string code = std::to_string(status_);
+    if (has_location_) return Fail("answer " + code + " with a Location header");
+    if (status_ == 100) {
+        expecting_status_line_ = true;
+        return true;
+    }
+    if (status_ < 200) return Fail("interim answer " + code);
+    if (status_ >= 300) return Fail("answer " + code);
+    final_headers_done_ = true;
+    return true;
+}
+
+bool AnswerReader::OnBodyBytes(std::string_view bytes) {
+    if (!final_headers_done_) return Fail("body bytes before a final answer");
+    if (bytes.size() > limits_.max_body_bytes - body_.size()) {
+        return Fail("the body is over " + std::to_string(limits_.max_body_bytes) + " bytes");
+    }
+    body_.append(bytes);
+    return true;
+}
+
+}  // namespace phrasecount::net

@@ -1,0 +1,162 @@
+// Which answers make a page and which fail the fetch, and the page bytes exactly as sent.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "net/http_client.h"
+#include "tools/standin/server.h"
+
+namespace phrasecount::net {
+namespace {
+
+using standin::Answer;
+using standin::Chunked;
+using standin::StandIn;
+using standin::UntilClose;
+using standin::WithLength;
+
+struct Case {
+    const char* name;
+    Answer answer;
+    bool ok;
+    long status;
+    std::string body = "";
+};
+
+TEST(Answers, SuccessOnlyForAFinal2xxWithoutLocation) {
+    const std::string ok = "HTTP/1.1 200 OK\r\n";
+    const std::vector<Case> cases = {
+        {"200", Answer(WithLength(ok, "page")), true, 200, "page"},
+        {"200 empty", Answer(WithLength(ok, "")), true, 200},
+        {"204", Answer("HTTP/1.1 204 No Content\r\n\r\n"), true, 204},
+        {"203", Answer(WithLength("HTTP/1.1 203 Non-Authoritative\r\n", "x")), true, 203, "x"},
+        {"HTTP/1.0 200", Answer(WithLength("HTTP/1.0 200 OK\r\n", "old")), true, 200, "old"},
+        {"bare LF", Answer("HTTP/1.1 200 OK\nContent-Length: 2\n\nlf"), true, 200, "lf"},
+        {"100 then 200", Answer("HTTP/1.1 100 Continue\r\n\r\n" + WithLength(ok, "after")), true,
+         200, "after"},
+        {"gzip kept", Answer(WithLength(ok + "Content-Encoding: gzip\r\n", "\x1f\x8b\x08junk")),
+         true, 200, "\x1f\x8b\x08junk"},
+
+        {"200 with Location", Answer(WithLength(ok + "Location: /elsewhere\r\n", "p")), false, 200},
+        {"201 with location", Answer(WithLength("HTTP/1.1 201 Created\r\nlocation: /n\r\n", "")),
+         false, 201},
+        {"100 with Location",
+         Answer("HTTP/1.1 100 Continue\r\nLocation: /x\r\n\r\n" + WithLength(ok, "p")), false, 100},
+        {"101", Answer("HTTP/1.1 101 Switching Protocols\r\nUpgrade: x\r\n\r\nraw"), false, 101},
+        {"102 then 200", Answer("HTTP/1.1 102 Processing\r\n\r\n" + WithLength(ok, "p")), false,
+         102},
+        {"103 then 200",
+         Answer("HTTP/1.1 103 Early Hints\r\nLink: </a.css>\r\n\r\n" + WithLength(ok, "p")), false,
+         103},
+        {"301", Answer(WithLength("HTTP/1.1 301 Moved\r\nLocation: http://x/\r\n", "")), false,
+         301},
+        {"302 without Location", Answer(WithLength("HTTP/1.1 302 Found\r\n", "")), false, 302},
+        {"304", Answer("HTTP/1.1 304 Not Modified\r\n\r\n"), false, 304},
+        {"401",
+         Answer(WithLength("HTTP/1.1 401 No\r\nWWW-Authenticate: Basic realm=\"r\"\r\n", "")),
+         false, 401},
+        {"407",
+         Answer(WithLength("HTTP/1.1 407 No\r\nProxy-Authenticate: Basic realm=\"r\"\r\n", "")),
+         false, 407},
+        {"404", Answer(WithLength("HTTP/1.1 404 Not Found\r\n", "not here")), false, 404},
+        {"500", Answer(WithLength("HTTP/1.1 500 Oops\r\n", "")), false, 500},
+        {"503 close-delimited", UntilClose("HTTP/1.1 503 Busy\r\n", "later"), false, 503},
+
+        {"no HTTP/ prefix", Answer("ICY 200 OK\r\n\r\npage").Close(), false, 0},
+        {"status not digits", Answer(WithLength("HTTP/1.1 abc OK\r\n", "p")), false, 0},
+        {"HTTP/1.2", Answer(WithLength("HTTP/1.2 200 OK\r\n", "p")), false, 0},
+        {"header without colon", Answer(WithLength(ok + "Broken header\r\n", "p")), false, 200},
+        {"closed at once", Answer().Close(), false, 0},
+        {"reset at once", Answer().Reset(), false, 0},
+        {"closed inside status line", Answer("HTTP/1.1 20").Close(), false, 0},
+        {"closed inside headers", Answer(ok + "Content-Len").Close(), false, 200},
+        {"short Content-Length body", Answer(ok + "Content-Length: 10\r\n\r\nabc").Close(), false,
+         200},
+        {"reset inside body", Answer(ok + "Content-Length: 10\r\n\r\nabc").Reset(), false, 200},
+        {"chunked without last chunk",
+         Answer(ok + "Transfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n").Close(), false, 200},
+    };
+    for (const Case& c : cases) {
+        StandIn server({c.answer});
+        HttpClient client;
+        HttpResult result = client.Get(server.Address("/s?wd=%61"));
+        EXPECT_EQ(result.ok, c.ok) << c.name << ": " << result.error;
+        EXPECT_EQ(result.status, c.status) << c.name;
+        EXPECT_EQ(result.body, c.ok ? c.body : "") << c.name;
+        EXPECT_EQ(result.error.empty(), c.ok) << c.name;
+        // Nothing is retried or followed: 401 and 407 included.
+        EXPECT_EQ(server.requests().size(), 1u) << c.name;
+    }
+}
+
+TEST(Answers, UnreachableServersFail) {
+    int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    const std::string refused = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/s";
+    ::close(probe);  // bound, never listened: nothing accepts on that port
+
+    for (const std::string& address : {refused, std::string("http://no-such-host.invalid/s")}) {
+        HttpSettings settings;
+        settings.connect_timeout = std::chrono::seconds{5};
+        HttpClient client(settings);
+        HttpResult result = client.Get(address);
+        EXPECT_FALSE(result.ok) << address;
+        EXPECT_EQ(result.status, 0) << address;
+        EXPECT_FALSE(result.error.empty()) << address;
+    }
+}
+
+TEST(Answers, BodyArrivesByteExactInEveryFraming) {
+    // A NUL, GBK double-byte text (网页约 ... 用时) and CR/LF/CR LF mixtures must survive.
+    const std::string small("GBK \xCD\xF8\xD2\xB3\xD4\xBC 12\0 34 \xD3\xC3\xCA\xB1\r\n\n\rend", 28);
+    std::string large;
+    for (int i = 0; i < 300000; ++i) large += static_cast<char>((i * 7) % 256);
+
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/html;charset=gbk\r\n";
+    for (const std::string& body : {small, large}) {
+        // Chunk borders fall inside double-byte characters and at the NUL.
+        std::vector<std::string> chunks;
+        for (std::size_t at = 0; at < body.size(); at += 7) chunks.push_back(body.substr(at, 7));
+        const std::vector<std::pair<const char*, Answer>> framings = {
+            {"Content-Length", Answer(WithLength(head, body))},
+            {"chunked", Answer(Chunked(head, chunks))},
+            {"until close", UntilClose(head, body)},
+        };
+        for (const auto& [name, answer] : framings) {
+            StandIn server({answer});
+            HttpClient client;
+            HttpResult result = client.Get(server.Address("/s"));
+            ASSERT_TRUE(result.ok) << name << ": " << result.error;
+            EXPECT_TRUE(result.body == body) << name << " " << body.size() << " bytes sent, "
+                                             << result.body.size() << " received";
+        }
+    }
+}
+
+TEST(Answers, CookiesOfRefusedAnswersAreKept) {
+    // Location and interim answers are judged after their whole header block.
+    StandIn server({
+        Answer(WithLength("HTTP/1.1 302 Found\r\nLocation: /x\r\nSet-Cookie: a=1\r\n", "")),
+        Answer("HTTP/1.1 103 Early Hints\r\nSet-Cookie: b=2\r\n\r\n" +
+               WithLength("HTTP/1.1 200 OK\r\n", "")),
+        Answer(WithLength("HTTP/1.1 200 OK\r\n", "")),
+    });
+    HttpClient client;
+    EXPECT_FALSE(client.Get(server.Address("/s")).ok);
+    EXPECT_FALSE(client.Get(server.Address("/s")).ok);
+    EXPECT_TRUE(client.Get(server.Address("/s")).ok);
+    EXPECT_NE(server.requests().back().find("\r\nCookie: a=1; b=2\r\n"), std::string::npos)
+        << server.requests().back();
+}
+
+}  // namespace
+}  // namespace phrasecount::net

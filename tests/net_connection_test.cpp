@@ -1,0 +1,137 @@
+// The connection across fetches, the time limits and the size limits.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "net/http_client.h"
+#include "tools/standin/server.h"
+
+namespace phrasecount::net {
+namespace {
+
+using namespace std::chrono_literals;
+using standin::Answer;
+using standin::Chunked;
+using standin::StandIn;
+using standin::UntilClose;
+using standin::WithLength;
+
+const std::string kOk = "HTTP/1.1 200 OK\r\n";
+
+TEST(Connection, OneConnectionServesFetchAfterFetch) {
+    StandIn server(
+        {Answer(WithLength(kOk, "1")), Answer(WithLength(kOk, "2")), Answer(WithLength(kOk, "3"))});
+    HttpClient client;
+    for (const char* page : {"1", "2", "3"}) {
+        HttpResult result = client.Get(server.Address("/s"));
+        ASSERT_TRUE(result.ok) << result.error;
+        EXPECT_EQ(result.body, page);
+    }
+    EXPECT_EQ(server.connections(), 1u);
+}
+
+TEST(Connection, ReconnectsCleanlyWhenTheServerHasClosed) {
+    StandIn server({
+        Answer(WithLength(kOk + "Connection: close\r\n", "announced")).Close(),
+        Answer(WithLength(kOk, "silent")).Close(),  // closed without a word
+        UntilClose(kOk, "delimited"),
+        Answer(WithLength("HTTP/1.1 404 Not Found\r\n", "")),
+        Answer(WithLength(kOk, "last")),
+    });
+    HttpClient client;
+    for (const char* page : {"announced", "silent", "delimited"}) {
+        HttpResult result = client.Get(server.Address("/s"));
+        ASSERT_TRUE(result.ok) << page << ": " << result.error;
+        EXPECT_EQ(result.body, page);
+    }
+    EXPECT_FALSE(client.Get(server.Address("/s")).ok);
+    HttpResult last = client.Get(server.Address("/s"));
+    ASSERT_TRUE(last.ok) << last.error;
+    EXPECT_EQ(last.body, "last");
+    EXPECT_EQ(server.requests().size(), 5u);
+    EXPECT_GE(server.connections(), 4u);
+}
+
+HttpClient FastClient() {
+    HttpSettings settings;
+    settings.connect_timeout = 2s;
+    settings.stall_timeout = 1s;
+    settings.total_timeout = 3s;
+    return HttpClient(settings);
+}
+
+TEST(Limits, ASilentOrCrawlingServerFailsTheFetch) {
+    std::string thousand(1000, 'x');
+    const std::vector<std::pair<const char*, Answer>> cases = {
+        {"silent", Answer().Stall()},
+        {"silent after status line", Answer(kOk).Stall()},
+        {"silent inside body", Answer(kOk + "Content-Length: 10\r\n\r\nabc").Stall()},
+        // A byte every 300 ms never stalls, but the whole fetch takes too long.
+        {"crawling", Answer(kOk + "Content-Length: 1000\r\n\r\n").Drip(thousand, 300ms)},
+    };
+    for (const auto& [name, answer] : cases) {
+        StandIn server({answer});
+        HttpClient client = FastClient();
+        HttpResult result = client.Get(server.Address("/s"));
+        EXPECT_FALSE(result.ok) << name;
+        EXPECT_FALSE(result.error.empty()) << name;
+        EXPECT_TRUE(result.body.empty()) << name;
+    }
+}
+
+TEST(Limits, ABodyOverTheCapFailsInEveryFraming) {
+    struct Case {
+        const char* name;
+        std::size_t size;
+        bool ok;
+    };
+    for (const Case& c : {Case{"at the cap", 1000, true}, Case{"one over", 1001, false},
+                          Case{"far over", 200000, false}}) {
+        const std::string body(c.size, 'b');
+        const std::vector<std::pair<const char*, Answer>> framings = {
+            {"Content-Length", Answer(WithLength(kOk, body))},
+            {"chunked", Answer(Chunked(kOk, {body.substr(0, 600), body.substr(600)}))},
+            {"until close", UntilClose(kOk, body)},
+        };
+        for (const auto& [framing, answer] : framings) {
+            StandIn server({answer});
+            HttpSettings settings;
+            settings.max_body_bytes = 1000;
+            HttpClient client(settings);
+            HttpResult result = client.Get(server.Address("/s"));
+            EXPECT_EQ(result.ok, c.ok) << c.name << ", " << framing << ": " << result.error;
+            EXPECT_EQ(result.body.size(), c.ok ? c.size : 0u) << c.name << ", " << framing;
+        }
+    }
+}
+
+TEST(Limits, MonstrousHeadersEndCleanlyAndTheClientStaysUsable) {
+    const std::string long_line = "X-Long: " + std::string(10 << 20, 'h') + "\r\n";
+    std::string many_lines;
+    for (int i = 0; i < 100000; ++i) many_lines += "X-" + std::to_string(i) + ": v\r\n";
+    std::string many_cookies;
+    for (int i = 0; i < 10000; ++i) many_cookies += "Set-Cookie: c" + std::to_string(i) + "=v\r\n";
+    struct Case {
+        const char* name;
+        const std::string& headers;
+        bool ok;
+    };
+
+    HttpClient client;
+    for (const Case& c :
+         {Case{"10 MB line", long_line, false}, Case{"100,000 lines", many_lines, false},
+          Case{"10,000 cookies", many_cookies, true}}) {
+        StandIn server(
+            {Answer(WithLength(kOk + c.headers, "page")), Answer(WithLength(kOk, "ok"))});
+        HttpResult result = client.Get(server.Address("/s"));
+        EXPECT_EQ(result.ok, c.ok) << c.name << ": " << result.error;
+        EXPECT_LE(client.cookies().size(), 50u) << c.name;
+        HttpResult next = client.Get(server.Address("/s"));
+        ASSERT_TRUE(next.ok) << c.name << ": " << next.error;
+        EXPECT_EQ(next.body, "ok") << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace phrasecount::net

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "tools/standin/answer.h"
+
+namespace phrasecount::standin {
+
+struct Request {
+    std::string raw;             // every byte up to and including the empty line
+    std::size_t connection = 0;  // 1 for the first accepted connection, and so on
+    std::string Target() const;  // "/s?wd=..." from the request line
+};
+
+// Picks the answer to a request. Called on the server's thread.
+using Responder = std::function<Answer(const Request&)>;
+
+// A scripted HTTP server on 127.0.0.1 that plays the search service: one background thread,
+// any number of connections, each answered by the script with raw bytes. Requests end at
+// their empty line (a GET has no body).
+class StandIn {
+  public:
+    // port 0 picks a free port. Throws std::runtime_error when it cannot listen.
+    explicit StandIn(Responder responder, std::uint16_t port = 0);
+    // The answers in turn, one per request; once they are used up, a request gets its
+    // connection closed without an answer.
+    explicit StandIn(std::vector<Answer> queue, std::uint16_t port = 0);
+    ~StandIn();
+    StandIn(const StandIn&) = delete;
+    StandIn& operator=(const StandIn&) = delete;
+
+    // Ends every connection, stalled ones included, and the thread. Never blocks on a client.
+    void Stop();
+
+    std::uint16_t port() const { return port_; }
+    std::string Address(std::string_view target) const;  // "http://127.0.0.1:port" + target
+    std::vector<std::string> requests() const;           // raw bytes, in arrival order
+    std::size_t connections() const { return connections_.load(); }
+
+  private:
+    struct Connection;
+    void Run();
+    void Advance(Connection& c);
+
+    Responder responder_;
+    int listen_fd_ = -1;
+    int wake_fds_[2] = {-1, -1};
+    std::uint16_t port_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::atomic<std::size_t> connections_{0};
+    mutable std::mutex mutex_;
+    std::vector<std::string> requests_;
+    std::thread thread_;
+};
+
+}  // namespace phrasecount::standin
