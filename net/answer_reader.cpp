@@ -86,13 +86,15 @@ bool AnswerReader::OnHeaderLine(std::string_view raw) {
 // answer is stored before the transfer stops.
 bool AnswerReader::EndOfHeaders() {
     const std::string code = std::to_string(status_);
-    if (has_location_) return Fail("answer " + code + " with a Location header");
+    if (has_location_) {
+        return Fail("the server answered " + code + " with a Location header (not followed)");
+    }
     if (status_ == 100) {
         expecting_status_line_ = true;
         return true;
     }
-    if (status_ < 200) return Fail("interim answer " + code);
-    if (status_ >= 300) return Fail("answer " + code);
+    if (status_ < 200) return Fail("interim answer " + code + " (only 100 is skipped)");
+    if (status_ >= 300) return Fail("the server answered " + code);
     final_headers_done_ = true;
     return true;
 }

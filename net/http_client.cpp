@@ -31,6 +31,26 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
     return reader->OnBodyBytes({data, n}) ? n : 0;
 }
 
+// libcurl sends a request again on a fresh connection when a kept one breaks before any
+// answer. A fetch sends one request: a second connection after the request went out is
+// refused here, so the break fails the fetch as it would on a first connection.
+struct RequestGuard {
+    bool request_sent = false;
+    bool resend_refused = false;
+};
+
+int OnDebug(CURL*, curl_infotype type, char*, std::size_t, void* user) {
+    if (type == CURLINFO_HEADER_OUT) static_cast<RequestGuard*>(user)->request_sent = true;
+    return 0;
+}
+
+int OnNewSocket(void* user, curl_socket_t, curlsocktype) {
+    auto* guard = static_cast<RequestGuard*>(user);
+    if (!guard->request_sent) return CURL_SOCKOPT_OK;
+    guard->resend_refused = true;
+    return CURL_SOCKOPT_ERROR;
+}
+
 long WholeSeconds(std::chrono::milliseconds limit) {
     auto seconds = std::chrono::ceil<std::chrono::seconds>(limit).count();
     return static_cast<long>(std::max<decltype(seconds)>(seconds, 1));
@@ -48,10 +68,11 @@ struct HttpClient::Impl {
     // the handle points at is ever freed while the handle could look at it.
     CurlHeaderList headers;
     std::optional<AnswerReader> reader;
+    RequestGuard guard;
     std::array<char, CURL_ERROR_SIZE> error_text{};
 
     std::string Configure(const std::string& address, const Address& target);
-    std::string Describe(CURLcode code) const;
+    std::string Describe(CURLcode code, bool in_headers) const;
 };
 
 std::string HttpClient::Impl::Configure(const std::string& address, const Address& target) {
@@ -90,7 +111,9 @@ std::string HttpClient::Impl::Configure(const std::string& address, const Addres
                          static_cast<long>(settings.connect_timeout.count())) == CURLE_OK &&
         curl_easy_setopt(h, CURLOPT_TIMEOUT_MS,
                          static_cast<long>(settings.total_timeout.count())) == CURLE_OK &&
-        // Below one byte a second for the whole stall time: nothing is coming.
+        // Below one byte a second for the whole stall time: nothing is coming. libcurl
+        // averages the speed over the last few seconds, so a stall that follows a burst of
+        // bytes is noticed up to five seconds later.
         curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&
         curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, WholeSeconds(settings.stall_timeout)) ==
             CURLE_OK &&
@@ -100,14 +123,23 @@ std::string HttpClient::Impl::Configure(const std::string& address, const Addres
         curl_easy_setopt(h, CURLOPT_HEADERDATA, &*reader) == CURLE_OK &&
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &OnBody) == CURLE_OK &&
         curl_easy_setopt(h, CURLOPT_WRITEDATA, &*reader) == CURLE_OK &&
-        curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_text.data()) == CURLE_OK;
+        curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_text.data()) == CURLE_OK &&
+        // Verbose only so that the debug callback sees the request go out; nothing is printed.
+        curl_easy_setopt(h, CURLOPT_VERBOSE, 1L) == CURLE_OK &&
+        curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, &OnDebug) == CURLE_OK &&
+        curl_easy_setopt(h, CURLOPT_DEBUGDATA, &guard) == CURLE_OK &&
+        curl_easy_setopt(h, CURLOPT_SOCKOPTFUNCTION, &OnNewSocket) == CURLE_OK &&
+        curl_easy_setopt(h, CURLOPT_SOCKOPTDATA, &guard) == CURLE_OK;
     return ok ? std::string{} : "libcurl refused a request setting";
 }
 
-std::string HttpClient::Impl::Describe(CURLcode code) const {
+std::string HttpClient::Impl::Describe(CURLcode code, bool in_headers) const {
     if (code == CURLE_FILESIZE_EXCEEDED) {
         return "the body is over " + std::to_string(settings.max_body_bytes) + " bytes";
     }
+    // libcurl gathers a header line whole before we see it and reports a line over its own
+    // bound (100 KB) as exhausted memory.
+    if (code == CURLE_OUT_OF_MEMORY && in_headers) return "a header line is too long";
     std::string text = curl_easy_strerror(code);
     if (error_text[0] != '\0') text += std::string(" (") + error_text.data() + ")";
     return text;
@@ -142,6 +174,7 @@ HttpResult HttpClient::Get(const std::string& address) {
     if (!result.error.empty()) return result;
 
     d.error_text[0] = '\0';
+    d.guard = {};
     CURLcode code = curl_easy_perform(d.curl.get());
     AnswerReader& reader = *d.reader;
     result.status = reader.status();
@@ -150,10 +183,12 @@ HttpResult HttpClient::Get(const std::string& address) {
         result.body = std::move(reader.body());
     } else if (!reader.failure().empty()) {
         result.error = reader.failure();
+    } else if (d.guard.resend_refused) {
+        result.error = "the kept connection broke before the answer";
     } else if (code != CURLE_OK) {
-        result.error = d.Describe(code);
+        result.error = d.Describe(code, !reader.accepted());
     } else {
-        result.error = "no final answer";
+        result.error = "the connection ended inside the headers";
     }
     d.reader.reset();
     return result;

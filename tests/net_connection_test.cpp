@@ -53,6 +53,20 @@ TEST(Connection, ReconnectsCleanlyWhenTheServerHasClosed) {
     EXPECT_GE(server.connections(), 4u);
 }
 
+TEST(Connection, ARequestDroppedOnAKeptConnectionFailsAndIsNotSentAgain) {
+    for (const Answer& drop : {Answer().Close(), Answer().Reset()}) {
+        StandIn server({Answer(WithLength(kOk, "first")), drop, Answer(WithLength(kOk, "third"))});
+        HttpClient client;
+        ASSERT_TRUE(client.Get(server.Address("/s")).ok);
+        HttpResult dropped = client.Get(server.Address("/s"));
+        EXPECT_FALSE(dropped.ok) << "got \"" << dropped.body << "\"";
+        EXPECT_EQ(server.requests().size(), 2u);
+        HttpResult next = client.Get(server.Address("/s"));
+        ASSERT_TRUE(next.ok) << next.error;
+        EXPECT_EQ(next.body, "third");
+    }
+}
+
 HttpClient FastClient() {
     HttpSettings settings;
     settings.connect_timeout = 2s;
@@ -108,6 +122,7 @@ TEST(Limits, ABodyOverTheCapFailsInEveryFraming) {
 
 TEST(Limits, MonstrousHeadersEndCleanlyAndTheClientStaysUsable) {
     const std::string long_line = "X-Long: " + std::string(10 << 20, 'h') + "\r\n";
+    const std::string longish_line = "X-Long: " + std::string(50 << 10, 'h') + "\r\n";
     std::string many_lines;
     for (int i = 0; i < 100000; ++i) many_lines += "X-" + std::to_string(i) + ": v\r\n";
     std::string many_cookies;
