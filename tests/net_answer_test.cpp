@@ -27,7 +27,7 @@ struct Case {
     std::string body = "";
 };
 
-TEST(Answers, SuccessOnlyForAFinal2xxWithoutLocation) {
+TEST(HttpAnswers, SuccessOnlyForAFinal2xxWithoutLocation) {
     const std::string ok = "HTTP/1.1 200 OK\r\n";
     const std::vector<Case> cases = {
         {"200", Answer(WithLength(ok, "page")), true, 200, "page"},
@@ -93,7 +93,7 @@ TEST(Answers, SuccessOnlyForAFinal2xxWithoutLocation) {
     }
 }
 
-TEST(Answers, UnreachableServersFail) {
+TEST(HttpAnswers, UnreachableServersFail) {
     int probe = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -115,7 +115,7 @@ TEST(Answers, UnreachableServersFail) {
     }
 }
 
-TEST(Answers, BodyArrivesByteExactInEveryFraming) {
+TEST(HttpAnswers, BodyArrivesByteExactInEveryFraming) {
     // A NUL, GBK double-byte text (网页约 ... 用时) and CR/LF/CR LF mixtures must survive.
     const std::string small("GBK \xCD\xF8\xD2\xB3\xD4\xBC 12\0 34 \xD3\xC3\xCA\xB1\r\n\n\rend", 28);
     std::string large;
@@ -142,7 +142,7 @@ TEST(Answers, BodyArrivesByteExactInEveryFraming) {
     }
 }
 
-TEST(Answers, CookiesOfRefusedAnswersAreKept) {
+TEST(HttpAnswers, CookiesOfRefusedAnswersAreKept) {
     // Location and interim answers are judged after their whole header block.
     StandIn server({
         Answer(WithLength("HTTP/1.1 302 Found\r\nLocation: /x\r\nSet-Cookie: a=1\r\n", "")),

@@ -19,7 +19,7 @@ using standin::WithLength;
 
 const std::string kOk = "HTTP/1.1 200 OK\r\n";
 
-TEST(Connection, OneConnectionServesFetchAfterFetch) {
+TEST(HttpConnection, OneConnectionServesFetchAfterFetch) {
     StandIn server(
         {Answer(WithLength(kOk, "1")), Answer(WithLength(kOk, "2")), Answer(WithLength(kOk, "3"))});
     HttpClient client;
@@ -31,7 +31,7 @@ TEST(Connection, OneConnectionServesFetchAfterFetch) {
     EXPECT_EQ(server.connections(), 1u);
 }
 
-TEST(Connection, ReconnectsCleanlyWhenTheServerHasClosed) {
+TEST(HttpConnection, ReconnectsCleanlyWhenTheServerHasClosed) {
     StandIn server({
         Answer(WithLength(kOk + "Connection: close\r\n", "announced")).Close(),
         Answer(WithLength(kOk, "silent")).Close(),  // closed without a word
@@ -53,7 +53,7 @@ TEST(Connection, ReconnectsCleanlyWhenTheServerHasClosed) {
     EXPECT_GE(server.connections(), 4u);
 }
 
-TEST(Connection, ARequestDroppedOnAKeptConnectionFailsAndIsNotSentAgain) {
+TEST(HttpConnection, ARequestDroppedOnAKeptConnectionFailsAndIsNotSentAgain) {
     for (const Answer& drop : {Answer().Close(), Answer().Reset()}) {
         StandIn server({Answer(WithLength(kOk, "first")), drop, Answer(WithLength(kOk, "third"))});
         HttpClient client;
@@ -75,7 +75,7 @@ HttpClient FastClient() {
     return HttpClient(settings);
 }
 
-TEST(Limits, ASilentOrCrawlingServerFailsTheFetch) {
+TEST(HttpLimits, ASilentOrCrawlingServerFailsTheFetch) {
     std::string thousand(1000, 'x');
     const std::vector<std::pair<const char*, Answer>> cases = {
         {"silent", Answer().Stall()},
@@ -94,7 +94,7 @@ TEST(Limits, ASilentOrCrawlingServerFailsTheFetch) {
     }
 }
 
-TEST(Limits, ABodyOverTheCapFailsInEveryFraming) {
+TEST(HttpLimits, ABodyOverTheCapFailsInEveryFraming) {
     struct Case {
         const char* name;
         std::size_t size;
@@ -120,7 +120,7 @@ TEST(Limits, ABodyOverTheCapFailsInEveryFraming) {
     }
 }
 
-TEST(Limits, MonstrousHeadersEndCleanlyAndTheClientStaysUsable) {
+TEST(HttpLimits, MonstrousHeadersEndCleanlyAndTheClientStaysUsable) {
     const std::string long_line = "X-Long: " + std::string(10 << 20, 'h') + "\r\n";
     const std::string longish_line = "X-Long: " + std::string(50 << 10, 'h') + "\r\n";
     std::string many_lines;

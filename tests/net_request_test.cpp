@@ -30,7 +30,7 @@ std::string ExpectedRequest(const std::string& target, const std::string& host,
 }
 
 // Proxy variables in the environment must not reach the request line or add headers.
-class ProxyEnvironment : public ::testing::Test {
+class HttpRequestWire : public ::testing::Test {
   protected:
     void SetUp() override {
         for (const char* name : {"http_proxy", "HTTP_PROXY", "ALL_PROXY", "all_proxy"}) {
@@ -46,7 +46,7 @@ class ProxyEnvironment : public ::testing::Test {
     }
 };
 
-TEST_F(ProxyEnvironment, FirstRequestCarriesExactlyTheFourHeadersAndTheAddressUnchanged) {
+TEST_F(HttpRequestWire, FirstRequestCarriesExactlyTheFourHeadersAndTheAddressUnchanged) {
     // The escapes keep their case and dot segments stay: nothing is encoded or tidied again.
     const std::vector<std::string> targets = {kSearchTarget, "/./s/../s?wd=%2e%2E&x=%7e"};
     for (const std::string& target : targets) {
@@ -59,7 +59,7 @@ TEST_F(ProxyEnvironment, FirstRequestCarriesExactlyTheFourHeadersAndTheAddressUn
     }
 }
 
-TEST_F(ProxyEnvironment, CookiesOfEveryAnswerGoBackInTheirOwnLine) {
+TEST_F(HttpRequestWire, CookiesOfEveryAnswerGoBackInTheirOwnLine) {
     StandIn server({
         Answer(WithLength("HTTP/1.1 404 Not Found\r\nSet-Cookie: BAIDUID=AB12:FG=1; path=/\r\n"
                           "Set-Cookie: BIDUPSID=77; max-age=3600\r\n",
@@ -82,7 +82,7 @@ TEST_F(ProxyEnvironment, CookiesOfEveryAnswerGoBackInTheirOwnLine) {
               }));
 }
 
-TEST(CookieHosts, CookiesFollowTheHostWhateverThePortButNoOtherHost) {
+TEST(HttpCookieHosts, CookiesFollowTheHostWhateverThePortButNoOtherHost) {
     const Answer sets_cookie(WithLength("HTTP/1.1 200 OK\r\nSet-Cookie: sid=1\r\n", ""));
     const Answer plain(WithLength("HTTP/1.1 200 OK\r\n", ""));
     StandIn first({sets_cookie});
@@ -99,7 +99,7 @@ TEST(CookieHosts, CookiesFollowTheHostWhateverThePortButNoOtherHost) {
     EXPECT_EQ(seen[1].find("Cookie:"), std::string::npos) << seen[1];
 }
 
-TEST(CookieHosts, NothingIsStoredOrSentWhenCookiesAreOff) {
+TEST(HttpCookieHosts, NothingIsStoredOrSentWhenCookiesAreOff) {
     const Answer sets_cookie(WithLength("HTTP/1.1 200 OK\r\nSet-Cookie: sid=1\r\n", ""));
     StandIn server({sets_cookie, sets_cookie});
     HttpSettings settings;
@@ -111,7 +111,7 @@ TEST(CookieHosts, NothingIsStoredOrSentWhenCookiesAreOff) {
     EXPECT_EQ(server.requests().at(1).find("Cookie:"), std::string::npos);
 }
 
-TEST(ParseAddress, HostHeaderNamesThePortOnlyWhenItIsNot80) {
+TEST(HttpAddress, HostHeaderNamesThePortOnlyWhenItIsNot80) {
     struct Case {
         std::string address;
         std::string host_header;
@@ -133,7 +133,7 @@ TEST(ParseAddress, HostHeaderNamesThePortOnlyWhenItIsNot80) {
     }
 }
 
-TEST(ParseAddress, RefusesWhatWouldChangeTheRequestOrItsTarget) {
+TEST(HttpAddress, RefusesWhatWouldChangeTheRequestOrItsTarget) {
     for (const char* address : {"https://www.baidu.com/s", "ftp://host/x", "http://user:pw@host/s",
                                 "www.baidu.com/s", "http://host/s?wd=a b", ""}) {
         std::string error;

@@ -4,6 +4,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,7 @@ namespace {
 constexpr std::string_view kPagesMarker = "\xCD\xF8\xD2\xB3\xD4\xBC";
 constexpr std::string_view kTimeMarker = "\xD3\xC3\xCA\xB1";
 
-TEST(ResultsPage, PhraseComesFromWdDecoded) {
+TEST(StandInPage, PhraseComesFromWdDecoded) {
     struct Case {
         const char* target;
         std::optional<std::string> phrase;
@@ -31,7 +33,7 @@ TEST(ResultsPage, PhraseComesFromWdDecoded) {
     for (const Case& c : cases) EXPECT_EQ(PhraseOf(c.target), c.phrase) << c.target;
 }
 
-TEST(ResultsPage, CarriesTheCountBetweenTheMarkers) {
+TEST(StandInPage, CarriesTheCountBetweenTheMarkers) {
     const std::string phrase = "\xCD\xAC\xB3\xF0\xB5\xD0\xE2\xE9";
     const std::string page = ResultsPage(phrase, {});
     const std::size_t pages = page.find(kPagesMarker);
@@ -48,7 +50,7 @@ TEST(ResultsPage, CarriesTheCountBetweenTheMarkers) {
     EXPECT_EQ(page, ResultsPage(phrase, {}));
 }
 
-TEST(ResultsPage, PadsToTheAskedSizeOnOneLineWhenAsked) {
+TEST(StandInPage, PadsToTheAskedSizeOnOneLineWhenAsked) {
     const std::string page = ResultsPage("x", {.page_bytes = 1 << 20, .one_line = true});
     EXPECT_GE(page.size(), std::size_t{1} << 20);
     EXPECT_LT(page.size(), (std::size_t{1} << 20) + 100);
@@ -58,7 +60,7 @@ TEST(ResultsPage, PadsToTheAskedSizeOnOneLineWhenAsked) {
     EXPECT_GT(std::count(lines.begin(), lines.end(), '\n'), 1000);
 }
 
-TEST(StandIn, StopsAtOnceWithAStalledClientConnected) {
+TEST(StandInServer, StopsAtOnceWithAStalledClientConnected) {
     StandIn server({Answer("HTTP/1.1 200 OK\r\n").Stall()});
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
