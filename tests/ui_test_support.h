@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lookup/count_fragment.h"
+#include "lookup/elements.h"
+
+namespace phrasecount::testing_support {
+
+// A click as the window system delivers it: queued now, handled whenever events are next
+// dispatched (during a run, only at its event step).
+inline void PostClick(QWidget& widget) {
+    const QPointF centre = QRectF(widget.rect()).center();
+    const QPointF global = QPointF(widget.mapToGlobal(centre.toPoint()));
+    QCoreApplication::postEvent(
+        &widget, new QMouseEvent(QEvent::MouseButtonPress, centre, global, Qt::LeftButton,
+                                 Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(
+        &widget, new QMouseEvent(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton,
+                                 Qt::NoButton, Qt::NoModifier));
+}
+
+// The one-second pause without the second; each pause can run a step of the test script.
+class ScriptedPause final : public Pause {
+  public:
+    void Sleep(int milliseconds) override {
+        durations.push_back(milliseconds);
+        const auto step = at.find(static_cast<int>(durations.size()));
+        if (step != at.end()) step->second();
+    }
+    std::vector<int> durations;
+    std::map<int, std::function<void()>> at;  // 1 for the first pause, and so on
+};
+
+// A page per phrase, "<phrase>网页约<n>用时"; a script step can run during any fetch.
+class FakeFetcher final : public PageFetcher {
+  public:
+    FetchResult Get(const std::string& address) override {
+        addresses.push_back(address);
+        const auto step = at.find(static_cast<int>(addresses.size()));
+        if (step != at.end()) step->second();
+        FetchResult result;
+        result.ok = true;
+        result.body = "<p>" + std::string(PagesMarker) + std::to_string(addresses.size()) +
+                      std::string(TimeMarker) + "</p>";
+        return result;
+    }
+    std::vector<std::string> addresses;
+    std::map<int, std::function<void()>> at;  // 1 for the first fetch, and so on
+};
+
+// What the error box showed, read off the real box, which is then closed with its OK
+// button.
+struct ErrorBoxSeen {
+    bool shown = false;
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int buttons = 0;
+    bool window_visible_before = false;
+};
+
+class ErrorBoxWatcher {
+  public:
+    explicit ErrorBoxWatcher(QWidget* window = nullptr) : window_(window) {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Check(); });
+        timer_.start();
+    }
+    std::vector<ErrorBoxSeen> seen;
+
+  private:
+    void Check() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) return;
+        ErrorBoxSeen s;
+        s.shown = true;
+        s.caption = box->windowTitle();
+        s.text = box->text();
+        s.icon = box->icon();
+        s.buttons = static_cast<int>(box->buttons().size());
+        s.window_visible_before = window_ != nullptr && window_->isVisible();
+        seen.push_back(s);
+        if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+            ok->click();
+        } else {
+            box->reject();
+        }
+    }
+    QPointer<QWidget> window_;
+    QTimer timer_;
+};
+
+// Runs the test body in another working directory and comes back.
+class WorkingDirectory {
+  public:
+    explicit WorkingDirectory(const std::filesystem::path& dir)
+        : saved_(std::filesystem::current_path()) {
+        std::filesystem::current_path(dir);
+    }
+    ~WorkingDirectory() { std::filesystem::current_path(saved_); }
+    WorkingDirectory(const WorkingDirectory&) = delete;
+    WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+  private:
+    std::filesystem::path saved_;
+};
+
+}  // namespace phrasecount::testing_support

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QTest>
+#include <QTextBlock>
+#include <memory>
+#include <string>
+
+#include "lookup/pane_text.h"
+#include "ui/toolkit/edit.h"
+#include "ui/toolkit/gbk.h"
+#include "ui/toolkit/memo.h"
+#include "ui/toolkit/pane_blocks.h"
+
+namespace phrasecount::toolkit {
+namespace {
+
+std::string LongLine() {
+    std::string line = "\xCD\xAC";  // 同, so bytes and characters do not line up
+    for (int i = 0; i < 1'000'000; ++i) line += static_cast<char>('a' + i % 26);
+    return line;
+}
+
+struct TextCase {
+    const char* name;
+    std::string bytes;
+    QString shown;  // what the pane shows, blocks joined by '\n'; empty: not checked
+};
+
+void PrintTo(const TextCase& c, std::ostream* out) { *out << c.name; }
+
+const TextCase kTextCases[] = {
+    {"ValidGbk", "\xCD\xAC\xB3\xF0 x\xB5\xD0\xE2\xE9", QString::fromUtf8("同仇 x敌忾")},
+    {"EuroAndTopByte", "\x80|\xFF", QString::fromUtf8("€|") + QChar(0xF8F5)},
+    {"LoneLeadByteAtEnd", "ab\x81", QStringLiteral("ab") + QChar(0xFFFD)},
+    {"LeadByteBeforeLineBreak", "\x81\r\nA", QChar(0xFFFD) + QStringLiteral("\nA")},
+    {"BadTrailByte",
+     "\x81\x7F"
+     "z",
+     QString()},
+    {"Nul", std::string("ab\0cd", 5), QStringLiteral("ab")},
+    {"LineBreakMix", "a\rb\nc\r\nd\n\re\r\r\n", QStringLiteral("a\nb\nc\nd\n\ne\n\n")},
+    {"Empty", "", QString()},
+    {"MegabyteOnOneLine", LongLine(), QString()},
+};
+
+class PaneTextRoundTrip : public testing::TestWithParam<TextCase> {};
+
+TEST_P(PaneTextRoundTrip, MemoGivesBackThePaneTextAndShowsEveryByte) {
+    TMemo memo(nullptr);
+    memo.resize(489, 274);
+    memo.show();
+    const TextCase& c = GetParam();
+    ASSERT_TRUE(memo.SetText(c.bytes));
+    EXPECT_EQ(memo.GetText(), PaneText(c.bytes));
+
+    QString shown;
+    for (QTextBlock b = memo.document()->begin(); b.isValid(); b = b.next()) {
+        EXPECT_LE(b.length() - 1, MaxBlockChars);
+        shown += b.text();
+        if (b.next().isValid() && b.userState() != SoftEndState) shown += u'\n';
+    }
+    // Every byte shows as something: nothing that is not GBK silently disappears.
+    const QString decoded = DecodeGbk(PaneText(c.bytes));
+    EXPECT_EQ(shown, QString(decoded).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    if (!c.shown.isEmpty()) {
+        EXPECT_EQ(shown, c.shown);
+    }
+    QApplication::processEvents();  // lays out and paints what is visible
+    EXPECT_EQ(memo.GetText(), PaneText(c.bytes));
+}
+
+TEST_P(PaneTextRoundTrip, PhraseBoxGivesBackExactlyTheBytes) {
+    TEdit edit(nullptr);
+    edit.SetText(GetParam().bytes);
+    EXPECT_EQ(edit.GetText(), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, PaneTextRoundTrip, testing::ValuesIn(kTextCases),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(GbkDecoding, InvalidBytesNeverSwallowALineBreak) {
+    struct Case {
+        const char* bytes;
+        const char16_t* shown;
+    };
+    for (const Case& c :
+         {Case{"\x81\r", u"\uFFFD\r"}, Case{"\x81\n", u"\uFFFD\n"}, Case{"\xFE\r\n", u"\uFFFD\r\n"},
+          Case{"\x81\x0D\x81", u"\uFFFD\r\uFFFD"}}) {
+        EXPECT_EQ(DecodeGbk(c.bytes), QString::fromUtf16(c.shown)) << c.bytes;
+    }
+}
+
+// Real key and input-method events, the way a user edits the pane.
+class PaneEditTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        memo.resize(489, 274);
+        memo.show();
+        memo.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&memo));
+        memo.setFocus();
+    }
+    void PlaceCaret(int position) {
+        QTextCursor caret(memo.document());
+        caret.setPosition(position);
+        memo.setTextCursor(caret);
+    }
+    void TypeChinese(const QString& text) {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(&memo, &commit);
+    }
+    TMemo memo{nullptr};
+};
+
+TEST_F(PaneEditTest, TypedTextIsEncodedBackWithCrLfBreaks) {
+    memo.SetText("ab\r\ncd\r\n");
+    PlaceCaret(2);
+    TypeChinese(QString::fromUtf8("同"));
+    QTest::keyClick(&memo, Qt::Key_Return);
+    QTest::keyClicks(&memo, "x");
+    EXPECT_EQ(memo.GetText(), "ab\xCD\xAC\r\nx\r\ncd\r\n");
+    QTest::keyClick(&memo, Qt::Key_Return, Qt::ShiftModifier);  // a line separator
+    EXPECT_EQ(memo.GetText(), "ab\xCD\xAC\r\nx\r\n\r\ncd\r\n");
+}
+
+TEST_F(PaneEditTest, EditingALongLineKeepsItOneLine) {
+    const std::string line = LongLine();
+    memo.SetText(line);
+    ASSERT_GT(memo.document()->blockCount(), 400);
+
+    // Inside the third block, far from the line's start: a break there is the user's.
+    const int position = 5000;
+    const std::size_t byte = static_cast<std::size_t>(position) + 1;
+    PlaceCaret(position + 2);  // two block ends before it
+    QTest::keyClick(&memo, Qt::Key_Return);
+    EXPECT_EQ(memo.GetText(), line.substr(0, byte) + "\r\n" + line.substr(byte));
+
+    QTest::keyClick(&memo, Qt::Key_Backspace);
+    EXPECT_EQ(memo.GetText(), line);
+
+    QTest::keyClicks(&memo, "Z");
+    EXPECT_EQ(memo.GetText(), line.substr(0, byte) + "Z" + line.substr(byte));
+
+    QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);  // undo
+    EXPECT_EQ(memo.GetText(), line);
+}
+
+TEST_F(PaneEditTest, AppendedLinesFollowTheEditedText) {
+    memo.SetText("Memo1\r\n");
+    memo.AppendLine("p:");
+    EXPECT_EQ(memo.GetText(), "Memo1\r\np:\r\n");
+
+    // A text that no longer ends with a line break gets the break before the line.
+    QTest::keyClick(&memo, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(&memo, "typed");
+    memo.AppendLine("q:" + std::string(5000, 'w'));
+    EXPECT_EQ(memo.GetText(), "Memo1\r\np:\r\ntyped\r\nq:" + std::string(5000, 'w'));
+    memo.AppendLine("r:");
+    EXPECT_EQ(memo.GetText(), "Memo1\r\np:\r\ntyped\r\nq:" + std::string(5000, 'w') + "\r\nr:");
+}
+
+TEST_F(PaneEditTest, SettingTheTextAgainForgetsTheEdit) {
+    memo.SetText("a");
+    QTest::keyClicks(&memo, "b");
+    ASSERT_EQ(memo.GetText(), "ba");
+    memo.SetText("\xCD\xAC\x81");
+    EXPECT_EQ(memo.GetText(), "\xCD\xAC\x81");
+}
+
+TEST(PhraseBoxEdit, TypedTextIsEncodedBack) {
+    TEdit edit(nullptr);
+    edit.show();
+    edit.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&edit));
+    edit.SetText("\xCD\xAC\x81");
+    QTest::keyClick(&edit, Qt::Key_End);
+    QTest::keyClick(&edit, Qt::Key_Backspace);  // the undecodable byte's U+FFFD
+    QTest::keyClicks(&edit, "ab");
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("仇€"));
+    QApplication::sendEvent(&edit, &commit);
+    EXPECT_EQ(edit.GetText(),
+              "\xCD\xAC"
+              "ab\xB3\xF0\x80");
+}
+
+}  // namespace
+}  // namespace phrasecount::toolkit

@@ -1,0 +1,123 @@
+#include "Unit1.h"
+
+#include <QFont>
+#include <QWidget>
+#include <utility>
+
+#include "lookup/search_host.h"
+#include "ui/phrase_file.h"
+#include "ui/toolkit/application.h"
+#include "ui/toolkit/error_box.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+using phrasecount::toolkit::TListBox;
+
+// The layout is made for 96 pixels per inch; Tahoma 8 pt is 11 pixels there.
+constexpr int kFontPixels = 11;
+constexpr int kPhraseBoxFontPixels = 48;
+
+QFont Tahoma(int pixels) {
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(pixels);
+    return font;
+}
+
+void Place(QWidget& control, int left, int top, int width, int height) {
+    control.setGeometry(left, top, width, height);
+}
+
+// Holds back the list's redrawing and gives it back however the load ends.
+class ListUpdate {
+  public:
+    explicit ListUpdate(TListBox& list) : list_(list) { list_.BeginUpdate(); }
+    ~ListUpdate() { list_.EndUpdate(); }
+    ListUpdate(const ListUpdate&) = delete;
+    ListUpdate& operator=(const ListUpdate&) = delete;
+
+  private:
+    TListBox& list_;
+};
+
+}  // namespace
+
+TForm1::TForm1()
+    : Button1(new phrasecount::toolkit::TButton(this)),
+      Memo2(new phrasecount::toolkit::TMemo(this)),
+      IdHTTP1(new TIdHTTP(this)),
+      Edit1(new phrasecount::toolkit::TEdit(this)),
+      ListBox1(new phrasecount::toolkit::TListBox(this)),
+      Memo1(new phrasecount::toolkit::TMemo(this)),
+      Button2(new phrasecount::toolkit::TButton(this)),
+      search_host_(phrasecount::SearchHost().host) {
+    setWindowTitle(QStringLiteral("Form1"));
+    setFont(Tahoma(kFontPixels));
+    SetClientBounds(0, 0, 688, 607);
+
+    Place(*Button1, 439, 8, 97, 65);
+    Button1->setText(QStringLiteral("Go"));
+
+    Place(*Memo2, 191, 79, 489, 274);
+    Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo2->SetText("Result\r\n");
+
+    Place(*Edit1, 191, 8, 226, 66);
+    Edit1->setFont(Tahoma(kPhraseBoxFontPixels));
+    Edit1->SetText("\xCD\xAC\xB3\xF0\xB5\xD0\xE2\xE9");  // 同仇敌忾
+
+    Place(*ListBox1, 8, 8, 177, 593);
+    ListBox1->SetItemHeight(13);
+
+    Place(*Memo1, 192, 360, 489, 241);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->SetText("Memo1\r\n");
+
+    Place(*Button2, 544, 8, 89, 65);
+    Button2->setText(QStringLiteral("STOP"));
+
+    QWidget::setTabOrder(Button1, Memo2);
+    QWidget::setTabOrder(Memo2, Edit1);
+    QWidget::setTabOrder(Edit1, ListBox1);
+    QWidget::setTabOrder(ListBox1, Memo1);
+    QWidget::setTabOrder(Memo1, Button2);
+
+    OnCreate = [this] { FormCreate(); };
+    Button1->OnClick = [this] { Button1Click(); };
+    Button2->OnClick = [this] { Button2Click(); };
+}
+
+void TForm1::FormCreate() {
+    phrasecount::PhraseFileResult file = phrasecount::LoadPhraseFile(phrasecount::PhraseFileName);
+    std::string error = std::move(file.error);
+    ListBox1->Clear();
+    {
+        ListUpdate update(*ListBox1);
+        for (std::string& phrase : file.phrases) {
+            if (!ListBox1->Add(std::move(phrase))) {
+                error = "Unable to insert a line";
+                break;
+            }
+        }
+    }
+    if (!error.empty()) phrasecount::toolkit::ShowErrorBox(error);
+}
+
+void TForm1::Button1Click() {
+    phrasecount::PageFetcher& fetcher = fetcher_ != nullptr ? *fetcher_ : *IdHTTP1;
+    const phrasecount::RunElements elements{
+        *ListBox1, *Memo2,      *Memo1, *Edit1, fetcher, *phrasecount::toolkit::Application,
+        *pause_,   search_host_};
+    phrasecount::RunLookup(elements);
+}
+
+void TForm1::Button2Click() { phrasecount::RequestStop(); }
+
+void TForm1::SetPauseForTesting(phrasecount::Pause* pause) {
+    pause_ = pause != nullptr ? pause : &system_pause_;
+}
+
+void TForm1::SetSearchHostForTesting(std::string host) { search_host_ = std::move(host); }
+
+void TForm1::SetFetcherForTesting(phrasecount::PageFetcher* fetcher) { fetcher_ = fetcher; }

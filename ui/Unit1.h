@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+
+#include "id_http.h"
+#include "lookup/elements.h"
+#include "lookup/lookup_run.h"
+#include "ui/toolkit/button.h"
+#include "ui/toolkit/edit.h"
+#include "ui/toolkit/form.h"
+#include "ui/toolkit/list_box.h"
+#include "ui/toolkit/memo.h"
+
+// The stop flag is the unit's one variable besides Form1; the lookup engine keeps it.
+using phrasecount::StopRequested;
+
+class TForm1 : public phrasecount::toolkit::TForm {
+  public:
+    // Owned by the window (Qt parent), created with it and destroyed with it.
+    phrasecount::toolkit::TButton* Button1;
+    phrasecount::toolkit::TMemo* Memo2;
+    TIdHTTP* IdHTTP1;
+    phrasecount::toolkit::TEdit* Edit1;
+    phrasecount::toolkit::TListBox* ListBox1;
+    phrasecount::toolkit::TMemo* Memo1;
+    phrasecount::toolkit::TButton* Button2;
+
+    void FormCreate();
+    void Button1Click();
+    void Button2Click();
+
+    TForm1();
+
+    // For tests and benchmarks only: a pause that does not sleep, another host, another
+    // fetcher (nullptr goes back to IdHTTP1).
+    void SetPauseForTesting(phrasecount::Pause* pause);
+    void SetSearchHostForTesting(std::string host);
+    void SetFetcherForTesting(phrasecount::PageFetcher* fetcher);
+
+  private:
+    phrasecount::SystemPause system_pause_;
+    phrasecount::Pause* pause_ = &system_pause_;
+    phrasecount::PageFetcher* fetcher_ = nullptr;
+    std::string search_host_;
+};
+
+extern TForm1* Form1;

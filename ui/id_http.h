@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QObject>
+#include <string>
+
+#include "lookup/elements.h"
+#include "net/http_client.h"
+
+// The window's HTTP client: owned by the window like its controls, one GET at a time on
+// the user-interface thread, cookies kept in memory for the life of the program.
+class TIdHTTP : public QObject, public phrasecount::PageFetcher {
+  public:
+    explicit TIdHTTP(QObject* owner);
+
+    phrasecount::net::HttpSettings& Request() { return client_.settings(); }
+    const phrasecount::net::CookieStore& Cookies() const { return client_.cookies(); }
+
+    phrasecount::FetchResult Get(const std::string& address) override;
+
+  private:
+    phrasecount::net::HttpClient client_;
+};

@@ -1,0 +1,73 @@
+#include "application.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+#include "error_box.h"
+
+namespace phrasecount::toolkit {
+namespace {
+
+TApplication the_application;
+
+// Qt keeps pointers to argc and argv for its whole life.
+int qt_argc = 1;
+std::string program_name;
+char* qt_argv[] = {nullptr, nullptr};
+
+std::string ProgramPath() {
+    std::error_code error;
+    const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string("phrasecount") : path.string();
+}
+
+}  // namespace
+
+TApplication* const Application = &the_application;
+
+TApplication::TApplication() = default;
+
+TApplication::~TApplication() { Finalize(); }
+
+void TApplication::Initialize() {
+    if (qt_ || QCoreApplication::instance() != nullptr) return;
+    program_name = ProgramPath();
+    qt_argv[0] = program_name.data();
+    qt_argc = 1;
+    qt_ = std::make_unique<QApplication>(qt_argc, qt_argv);
+}
+
+int TApplication::Run() {
+    if (TForm* main = MainForm()) main->show();
+    const int code = QApplication::exec();
+    Finalize();
+    return code;
+}
+
+void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+std::string TApplication::Title() const {
+    return QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
+}
+
+void TApplication::HandleException(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        ShowErrorBox(e.what());
+    } catch (...) {
+        ShowErrorBox("Unknown exception");
+    }
+}
+
+void TApplication::Finalize() {
+    forms_.clear();
+    qt_.reset();
+}
+
+void TApplication::Adopt(std::unique_ptr<TForm> form) { forms_.push_back(std::move(form)); }
+
+}  // namespace phrasecount::toolkit

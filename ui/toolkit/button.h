@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QPushButton>
+#include <functional>
+
+namespace phrasecount::toolkit {
+
+// A push button whose click handler may throw: what escapes is shown in the error box and
+// the program goes on.
+class TButton : public QPushButton {
+  public:
+    explicit TButton(QWidget* parent);
+
+    std::function<void()> OnClick;
+};
+
+}  // namespace phrasecount::toolkit

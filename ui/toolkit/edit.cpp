@@ -1,0 +1,23 @@
+#include "edit.h"
+
+#include "gbk.h"
+
+namespace phrasecount::toolkit {
+
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
+    // textEdited comes from the user only, never from SetText.
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        edited_ = true;
+        std::string().swap(bytes_);
+    });
+}
+
+void TEdit::SetText(std::string_view text) {
+    setText(DecodeGbk(text));
+    bytes_.assign(text);
+    edited_ = false;
+}
+
+std::string TEdit::GetText() const { return edited_ ? EncodeGbk(text()) : bytes_; }
+
+}  // namespace phrasecount::toolkit

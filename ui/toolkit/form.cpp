@@ -1,0 +1,33 @@
+#include "form.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+
+#include "application.h"
+
+namespace phrasecount::toolkit {
+
+TForm::TForm(QWidget* parent) : QWidget(parent) {}
+
+void TForm::DoCreate() {
+    if (!OnCreate) return;
+    try {
+        OnCreate();
+    } catch (...) {
+        Application->HandleException(std::current_exception());
+    }
+}
+
+void TForm::SetClientBounds(int left, int top, int width, int height) {
+    resize(width, height);
+    move(left, top);
+}
+
+void TForm::closeEvent(QCloseEvent* event) {
+    // Qt's quit() would close every window first and come back here; exit() only ends
+    // the outermost event loop, and a running click handler finishes before it does.
+    event->ignore();
+    QCoreApplication::exit(0);
+}
+
+}  // namespace phrasecount::toolkit

@@ -1,0 +1,35 @@
+#include "gbk.h"
+
+#include <QByteArray>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace phrasecount::toolkit {
+namespace {
+
+// Qt reaches ICU's GBK converter by name only; ICU knows the whole code page, 0x80 (euro)
+// included.
+constexpr const char* kCodePage = "GBK";
+
+}  // namespace
+
+QString DecodeGbk(std::string_view bytes) {
+    if (bytes.empty()) return {};
+    QStringDecoder decoder(kCodePage);
+    QString text =
+        decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    // A lead byte at the very end is held back as the start of a character that never
+    // comes; flushing with a byte that cannot be a trail byte turns it into U+FFFD.
+    const QString tail = decoder.decode(QByteArrayView("\n", 1));
+    text += QStringView(tail).chopped(1);
+    return text;
+}
+
+std::string EncodeGbk(QStringView text) {
+    if (text.isEmpty()) return {};
+    QStringEncoder encoder(kCodePage, QStringEncoder::Flag::Stateless);
+    const QByteArray bytes = encoder.encode(text);
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+}  // namespace phrasecount::toolkit

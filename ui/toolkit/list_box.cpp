@@ -1,0 +1,64 @@
+#include "list_box.h"
+
+#include <QStyledItemDelegate>
+#include <limits>
+#include <new>
+#include <utility>
+
+namespace phrasecount::toolkit {
+namespace {
+
+class FixedHeightDelegate : public QStyledItemDelegate {
+  public:
+    FixedHeightDelegate(const int& height, QObject* parent)
+        : QStyledItemDelegate(parent), height_(height) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+    }
+
+  private:
+    const int& height_;
+};
+
+}  // namespace
+
+TListBox::TListBox(QWidget* parent) : QListView(parent), model_(this) {
+    setModel(&model_);
+    setItemDelegate(new FixedHeightDelegate(item_height_, this));
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+int TListBox::Count() const { return model_.rowCount(); }
+
+std::string TListBox::Item(int index) const {
+    return model_.items().at(static_cast<std::size_t>(index));
+}
+
+void TListBox::Clear() { model_.Clear(); }
+
+bool TListBox::Add(std::string item) {
+    if (model_.items().size() >= static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        return false;
+    }
+    try {
+        model_.Add(std::move(item));
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+void TListBox::BeginUpdate() { model_.BeginUpdate(); }
+
+void TListBox::EndUpdate() { model_.EndUpdate(); }
+
+void TListBox::SetItemHeight(int pixels) {
+    item_height_ = pixels;
+    scheduleDelayedItemsLayout();
+}
+
+}  // namespace phrasecount::toolkit

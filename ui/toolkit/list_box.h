@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QListView>
+#include <string>
+
+#include "lookup/elements.h"
+#include "phrase_list_model.h"
+
+namespace phrasecount::toolkit {
+
+// A list of GBK byte strings, unsorted, one selected item at most. Every row has the same
+// height, which is what lets the view show a million rows at once.
+class TListBox : public QListView, public PhraseSource {
+  public:
+    explicit TListBox(QWidget* parent);
+
+    int Count() const override;
+    std::string Item(int index) const override;
+
+    void Clear();
+    // False when the list cannot take the item.
+    bool Add(std::string item);
+    void BeginUpdate();
+    void EndUpdate();
+
+    int ItemHeight() const { return item_height_; }
+    void SetItemHeight(int pixels);
+
+  private:
+    PhraseListModel model_;
+    int item_height_ = 13;
+};
+
+}  // namespace phrasecount::toolkit

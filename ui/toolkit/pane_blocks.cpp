@@ -1,0 +1,101 @@
+#include "pane_blocks.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+#include <algorithm>
+
+#include "gbk.h"
+
+namespace phrasecount::toolkit {
+namespace {
+
+// How far back from the longest block a cut looks for a place between words or tags, so
+// that the cut shows as an ordinary wrap.
+constexpr qsizetype kLookBack = 256;
+
+bool IsGoodCut(QChar before) { return before.isSpace() || before == u'>' || before == u','; }
+
+qsizetype CutPosition(const QString& text, qsizetype begin) {
+    const qsizetype longest = begin + MaxBlockChars;
+    for (qsizetype cut = longest; cut > longest - kLookBack; --cut) {
+        if (IsGoodCut(text[cut - 1])) return cut;
+    }
+    return text[longest - 1].isHighSurrogate() ? longest - 1 : longest;
+}
+
+}  // namespace
+
+PaneBlocks SplitIntoBlocks(std::string_view bytes) {
+    const QString decoded = DecodeGbk(bytes);
+    const qsizetype size = decoded.size();
+    PaneBlocks out;
+    out.text.reserve(size + size / (MaxBlockChars - kLookBack) + 1);
+
+    qsizetype block = 0;
+    auto add_line = [&](qsizetype begin, qsizetype end) {
+        while (end - begin > MaxBlockChars) {
+            const qsizetype cut = CutPosition(decoded, begin);
+            out.text += QStringView(decoded).sliced(begin, cut - begin);
+            out.text += u'\n';
+            out.soft_ends.push_back(block++);
+            begin = cut;
+        }
+        out.text += QStringView(decoded).sliced(begin, end - begin);
+    };
+
+    qsizetype line_start = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = decoded[i];
+        if (c != u'\r' && c != u'\n') continue;
+        add_line(line_start, i);
+        out.text += u'\n';
+        ++block;
+        if (c == u'\r' && i + 1 < size && decoded[i + 1] == u'\n') ++i;
+        line_start = i + 1;
+    }
+    add_line(line_start, size);
+    out.block_count = block + 1;
+    return out;
+}
+
+void MarkBlockEnds(QTextDocument& document, int first_block, const PaneBlocks& blocks) {
+    auto soft = blocks.soft_ends.begin();
+    QTextBlock block = document.findBlockByNumber(first_block);
+    for (qsizetype n = 0; n < blocks.block_count && block.isValid(); ++n, block = block.next()) {
+        const bool cut = soft != blocks.soft_ends.end() && *soft == n;
+        if (cut) ++soft;
+        block.setUserState(cut ? SoftEndState : -1);
+    }
+}
+
+std::string JoinBlocks(const QTextDocument& document) {
+    QString text;
+    text.reserve(document.characterCount() + document.blockCount());
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        text += block.text();
+        if (block.next().isValid() && block.userState() != SoftEndState) text += u"\r\n";
+    }
+    text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
+    return EncodeGbk(text);
+}
+
+void CarryEndStateAcrossSplit(QTextDocument& document, int position, int added) {
+    const QTextBlock first = document.findBlock(position);
+    QTextBlock last = document.findBlock(position + added);
+    if (!last.isValid()) last = document.lastBlock();
+    if (!first.isValid() || first == last) return;
+    const int state = first.userState();
+    for (QTextBlock block = first; block.isValid() && block != last; block = block.next()) {
+        block.setUserState(-1);
+    }
+    last.setUserState(state);
+}
+
+bool AtLineStart(const QTextDocument& document) {
+    const QTextBlock last = document.lastBlock();
+    if (last.length() > 1) return false;
+    const QTextBlock previous = last.previous();
+    return !previous.isValid() || previous.userState() != SoftEndState;
+}
+
+}  // namespace phrasecount::toolkit

@@ -1,0 +1,47 @@
+#include "phrase_list_model.h"
+
+#include <utility>
+
+#include "gbk.h"
+
+namespace phrasecount::toolkit {
+
+int PhraseListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(items_.size());
+}
+
+QVariant PhraseListModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
+    return DecodeGbk(items_[static_cast<std::size_t>(index.row())]);
+}
+
+void PhraseListModel::Clear() {
+    if (update_depth_ > 0) {
+        items_.clear();
+        return;
+    }
+    beginResetModel();
+    items_.clear();
+    endResetModel();
+}
+
+void PhraseListModel::Add(std::string item) {
+    if (update_depth_ > 0) {
+        items_.push_back(std::move(item));
+        return;
+    }
+    const int row = rowCount();
+    beginInsertRows({}, row, row);
+    items_.push_back(std::move(item));
+    endInsertRows();
+}
+
+void PhraseListModel::BeginUpdate() {
+    if (update_depth_++ == 0) beginResetModel();
+}
+
+void PhraseListModel::EndUpdate() {
+    if (update_depth_ > 0 && --update_depth_ == 0) endResetModel();
+}
+
+}  // namespace phrasecount::toolkit
