@@ -102,7 +102,7 @@ TEST(HttpAnswers, UnreachableServersFail) {
     ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&addr), &len), 0);
     const std::string refused = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/s";
-    ::close(probe);  // bound, never listened: nothing accepts on that port
+    // Bound but never listening: the port stays ours and every connection is refused.
 
     for (const std::string& address : {refused, std::string("http://no-such-host.invalid/s")}) {
         HttpSettings settings;
@@ -113,11 +113,13 @@ TEST(HttpAnswers, UnreachableServersFail) {
         EXPECT_EQ(result.status, 0) << address;
         EXPECT_FALSE(result.error.empty()) << address;
     }
+    ::close(probe);
 }
 
 TEST(HttpAnswers, BodyArrivesByteExactInEveryFraming) {
     // A NUL, GBK double-byte text (网页约 ... 用时) and CR/LF/CR LF mixtures must survive.
-    const std::string small("GBK \xCD\xF8\xD2\xB3\xD4\xBC 12\0 34 \xD3\xC3\xCA\xB1\r\n\n\rend", 28);
+    constexpr char kSmall[] = "GBK \xCD\xF8\xD2\xB3\xD4\xBC 12\0 34 \xD3\xC3\xCA\xB1\r\n\n\rend";
+    const std::string small(kSmall, sizeof kSmall - 1);
     std::string large;
     for (int i = 0; i < 300000; ++i) large += static_cast<char>((i * 7) % 256);
 
