@@ -13,6 +13,7 @@
 namespace phrasecount::net {
 namespace {
 
+using namespace std::chrono_literals;
 using standin::Answer;
 using standin::Chunked;
 using standin::StandIn;
@@ -38,6 +39,10 @@ TEST(HttpAnswers, SuccessOnlyForAFinal2xxWithoutLocation) {
         {"bare LF", Answer("HTTP/1.1 200 OK\nContent-Length: 2\n\nlf"), true, 200, "lf"},
         {"100 then 200", Answer("HTTP/1.1 100 Continue\r\n\r\n" + WithLength(ok, "after")), true,
          200, "after"},
+        {"pauses between parts",
+         Answer(ok).Wait(100ms).Send("Content-Length: 4\r\n\r\nab").Wait(100ms).Send("cd"), true,
+         200, "abcd"},
+        {"dripped byte by byte", Answer().Drip(WithLength(ok, "drip"), 1ms), true, 200, "drip"},
         {"gzip kept", Answer(WithLength(ok + "Content-Encoding: gzip\r\n", "\x1f\x8b\x08junk")),
          true, 200, "\x1f\x8b\x08junk"},
 
