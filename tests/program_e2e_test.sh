@@ -17,11 +17,11 @@ start_virtual_display
 session_pids+=($!)
 wait_for_window Form1
 click_at $((439 + 97 / 2)) $((8 + 65 / 2))
-wait_for_lines "$work/requests.log" 2 30 || { echo "FAIL: fewer than 2 requests" >&2; exit 1; }
+wait_for_requests "$work/requests.log" 2 30 || { echo "FAIL: fewer than 2 requests" >&2; exit 1; }
 
 prefix="GET /s?bs=%22%CD%B7%B3%EF%B5%CD%BF%AA%22&f=8&wd="
 expected=("$prefix%CD%AC%B3%F0 HTTP/1.1" "$prefix%61%62%20%63 HTTP/1.1")
-mapfile -t got < <(head -n 2 "$work/requests.log")
+mapfile -t got < <(request_lines "$work/requests.log")
 for i in 0 1; do
     if [[ ${got[$i]} != "${expected[$i]}" ]]; then
         echo "FAIL: request $((i + 1)) was '${got[$i]}', expected '${expected[$i]}'" >&2

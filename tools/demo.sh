@@ -28,10 +28,10 @@ session_pids+=("$app")
 wait_for_window Form1
 click_at $((439 + 97 / 2)) $((8 + 65 / 2))
 # Each phrase takes its fetch and a one-second pause.
-wait_for_lines "$work/requests.log" "$phrases" $((phrases * 3 + 10)) ||
+wait_for_requests "$work/requests.log" "$phrases" $((phrases * 3 + 10)) ||
     echo "the run did not reach every phrase in time" >&2
 sleep 1.5
 mkdir -p "$root/out"
 "$build/tools/phrasecount-screenshot" "$root/out/demo.png"
-echo "requests the stand-in received: $(wc -l <"$work/requests.log")"
+echo "requests the stand-in received: $(request_lines "$work/requests.log" | wc -l)"
 echo "screenshot of the window after the run: $root/out/demo.png"

@@ -50,11 +50,16 @@ click_at() {
     xdotool mousemove --sync "$1" "$2" click 1
 }
 
-# wait_for_lines FILE N SECONDS: waits until FILE holds at least N lines.
-wait_for_lines() {
-    local file=$1 want=$2 seconds=$3 i
+# request_lines LOG: the request line of every request the stand-in logged, in order.
+request_lines() {
+    grep -a '^GET ' "$1" | tr -d '\r' || true
+}
+
+# wait_for_requests LOG N SECONDS: waits until the stand-in has logged N requests.
+wait_for_requests() {
+    local log=$1 want=$2 seconds=$3 i
     for ((i = 0; i < seconds * 10; i++)); do
-        [[ -f $file && $(wc -l <"$file") -ge $want ]] && return 0
+        [[ -f $log && $(request_lines "$log" | wc -l) -ge $want ]] && return 0
         sleep 0.1
     done
     return 1
