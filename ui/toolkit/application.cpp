@@ -11,8 +11,6 @@
 namespace phrasecount::toolkit {
 namespace {
 
-TApplication the_application;
-
 // Qt keeps pointers to argc and argv for its whole life.
 int qt_argc = 1;
 std::string program_name;
@@ -26,11 +24,13 @@ std::string ProgramPath() {
 
 }  // namespace
 
-TApplication* const Application = &the_application;
+// Never destroyed: Qt cannot be torn down once the program's static objects are going;
+// Run and Finalize do it while they still exist.
+TApplication* const Application = new TApplication;
 
 TApplication::TApplication() = default;
 
-TApplication::~TApplication() { Finalize(); }
+TApplication::~TApplication() = default;
 
 void TApplication::Initialize() {
     if (qt_ || QCoreApplication::instance() != nullptr) return;

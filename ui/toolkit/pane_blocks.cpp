@@ -27,33 +27,42 @@ qsizetype CutPosition(const QString& text, qsizetype begin) {
 
 PaneBlocks SplitIntoBlocks(std::string_view bytes) {
     const QString decoded = DecodeGbk(bytes);
+    const char16_t* const src = reinterpret_cast<const char16_t*>(decoded.utf16());
     const qsizetype size = decoded.size();
-    PaneBlocks out;
-    out.text.reserve(size + size / (MaxBlockChars - kLookBack) + 1);
 
+    // Written through a raw pointer: this runs over every character of every page.
+    PaneBlocks out;
+    out.text.resize(size + size / (MaxBlockChars - kLookBack) + 1);
+    char16_t* const dst = reinterpret_cast<char16_t*>(out.text.data());
+    qsizetype written = 0;
     qsizetype block = 0;
+    auto copy = [&](qsizetype begin, qsizetype end) {
+        std::copy(src + begin, src + end, dst + written);
+        written += end - begin;
+    };
     auto add_line = [&](qsizetype begin, qsizetype end) {
         while (end - begin > MaxBlockChars) {
             const qsizetype cut = CutPosition(decoded, begin);
-            out.text += QStringView(decoded).sliced(begin, cut - begin);
-            out.text += u'\n';
+            copy(begin, cut);
+            dst[written++] = u'\n';
             out.soft_ends.push_back(block++);
             begin = cut;
         }
-        out.text += QStringView(decoded).sliced(begin, end - begin);
+        copy(begin, end);
     };
 
     qsizetype line_start = 0;
     for (qsizetype i = 0; i < size; ++i) {
-        const QChar c = decoded[i];
-        if (c != u'\r' && c != u'\n') continue;
+        const char16_t c = src[i];
+        if (c > u'\r' || (c != u'\r' && c != u'\n')) continue;
         add_line(line_start, i);
-        out.text += u'\n';
+        dst[written++] = u'\n';
         ++block;
-        if (c == u'\r' && i + 1 < size && decoded[i + 1] == u'\n') ++i;
+        if (c == u'\r' && i + 1 < size && src[i + 1] == u'\n') ++i;
         line_start = i + 1;
     }
     add_line(line_start, size);
+    out.text.truncate(written);
     out.block_count = block + 1;
     return out;
 }
