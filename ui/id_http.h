@@ -12,8 +12,8 @@ class TIdHTTP : public QObject, public phrasecount::PageFetcher {
   public:
     explicit TIdHTTP(QObject* owner);
 
+    // The request settings and the limits of a fetch.
     phrasecount::net::HttpSettings& Request() { return client_.settings(); }
-    const phrasecount::net::CookieStore& Cookies() const { return client_.cookies(); }
 
     phrasecount::FetchResult Get(const std::string& address) override;
 
