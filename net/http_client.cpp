@@ -2,6 +2,12 @@
 
 #include <curl/curl.h>
 
+#ifdef _WIN32
+#include <winsock2.h>
+#else
+#include <poll.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -51,6 +57,24 @@ int OnNewSocket(void* user, curl_socket_t, curlsocktype) {
     return CURL_SOCKOPT_ERROR;
 }
 
+// Bytes that wait on a kept connection before we have asked anything answer no request of
+// ours (a server that sent more than its Content-Length, late): read as the next answer,
+// they would hand the next phrase a page that is not its own.
+bool KeptConnectionHasInput(CURL* h) {
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    if (curl_easy_getinfo(h, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK ||
+        socket == CURL_SOCKET_BAD) {
+        return false;
+    }
+#ifdef _WIN32
+    WSAPOLLFD waiting{socket, POLLRDNORM, 0};
+    return ::WSAPoll(&waiting, 1, 0) > 0;
+#else
+    pollfd waiting{socket, POLLIN, 0};
+    return ::poll(&waiting, 1, 0) > 0;
+#endif
+}
+
 long WholeSeconds(std::chrono::milliseconds limit) {
     auto seconds = std::chrono::ceil<std::chrono::seconds>(limit).count();
     return static_cast<long>(std::max<decltype(seconds)>(seconds, 1));
@@ -91,7 +115,12 @@ std::string HttpClient::Impl::Configure(const std::string& address, const Addres
 
     CURL* h = curl.get();
     const std::size_t max_body = settings.max_body_bytes;
+    // One kept connection at most, so that a connection given up for a fresh one is closed
+    // rather than kept for a later fetch.
+    const long fresh = KeptConnectionHasInput(h) ? 1L : 0L;
     bool ok =
+        curl_easy_setopt(h, CURLOPT_MAXCONNECTS, 1L) == CURLE_OK &&
+        curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, fresh) == CURLE_OK &&
         curl_easy_setopt(h, CURLOPT_URL, address.c_str()) == CURLE_OK &&
         curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http") == CURLE_OK &&
         curl_easy_setopt(h, CURLOPT_HTTPGET, 1L) == CURLE_OK &&
