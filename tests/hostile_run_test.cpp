@@ -1,0 +1,204 @@
+// The lookup run against a misbehaving search service: the real fetch over loopback, one
+// hostile answer, then an honest one. Whatever the server does, the hostile phrase is
+// either a counted failure or a page, it gets exactly one log line, and the run goes on.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lookup/count_fragment.h"
+#include "tests/run_over_http.h"
+#include "tools/standin/server.h"
+
+namespace phrasecount {
+namespace {
+
+using namespace std::chrono_literals;
+using standin::Answer;
+using standin::Chunked;
+using standin::StandIn;
+using standin::UntilClose;
+using standin::WithLength;
+using testing_support::HttpFetcher;
+using testing_support::PlainWindow;
+
+const std::string kOk = "HTTP/1.1 200 OK\r\n";
+const std::string P(PagesMarker);
+const std::string T(TimeMarker);
+
+std::string PageFor(const std::string& phrase) {
+    return "<html>" + P + " 12 " + phrase + " " + T + "0.1</html>";
+}
+std::string FragmentFor(const std::string& phrase) { return P + " 12 " + phrase + " "; }
+
+// Short limits so that the silent servers cost a second or two; the body cap well below
+// what the endless answers send, so that the cap and not a clock ends them.
+net::HttpSettings Limits() {
+    net::HttpSettings settings;
+    settings.connect_timeout = 2s;
+    settings.stall_timeout = 1s;
+    settings.total_timeout = 3s;
+    settings.max_body_bytes = 1 << 20;
+    return settings;
+}
+
+struct Scenario {
+    const char* name;
+    Answer answer;
+    bool page;               // a page (success) rather than a counted failure
+    std::string why = "";    // part of the failure's reason, where the limit matters
+    std::string shown = "";  // the fragment the page gives, when it is a page
+};
+
+std::vector<Scenario> Scenarios() {
+    const std::string three_mb(3 << 20, 'x');
+    std::vector<std::string> chunks(48, std::string(64 << 10, 'c'));
+    const std::string tls_hello("\x16\x03\x01\x00\xa5\x01\x00\x00\xa1\x03\x03\x00\x01", 13);
+    const std::string blob("\x7f\x45\x4c\x46\x02\x01\x01\x00\n\x00\xff\xfe\r\n\r\n\x89PNG", 21);
+    const std::string page = PageFor("hostile");
+    std::string many_lines;
+    for (int i = 0; i < 100000; ++i) many_lines += "X-" + std::to_string(i) + ": v\r\n";
+    std::string many_cookies;
+    for (int i = 0; i < 10000; ++i) many_cookies += "Set-Cookie: c" + std::to_string(i) + "=v\r\n";
+    const std::string length_10 = kOk + "Content-Length: 10\r\n\r\nabc";
+
+    return {
+        // Silence and slowness: the time limits end them.
+        {"accepts and never answers", Answer().Stall(), false},
+        {"status line, then silence", Answer(kOk).Stall(), false},
+        {"one byte a second", Answer().Drip(WithLength(kOk, page), 1000ms), false},
+        // Endless bodies and absurd lengths: the body cap ends them, whatever the framing.
+        {"endless close-delimited body", Answer(kOk + "\r\n" + three_mb).Stall(), false,
+         "body is over"},
+        {"endless chunked body", Answer(Chunked(kOk, chunks).substr(0, (3 << 20) + 5000)).Stall(),
+         false, "body is over"},
+        {"a claimed 10 GB length",
+         Answer(kOk + "Content-Length: 10737418240\r\n\r\n" + page).Stall(), false, "body is over"},
+        {"Content-Length larger, then close", Answer(length_10).Close(), false},
+        {"Content-Length larger, then silence", Answer(length_10).Stall(), false},
+        {"Content-Length smaller than the body",
+         Answer(kOk + "Content-Length: " + std::to_string(page.size() - 7) + "\r\n\r\n" + page +
+                "trailing junk"),
+         true, "", FragmentFor("hostile")},
+        {"reset inside the body", Answer(kOk + "Content-Length: 900\r\n\r\n" + page).Reset(),
+         false},
+        // Monstrous headers: the header caps end them; many cookies stay within the jar.
+        {"one 10 MB header line",
+         Answer(WithLength(kOk + "X-Long: " + std::string(10 << 20, 'h') + "\r\n", page)), false,
+         "header"},
+        {"100,000 header lines", Answer(WithLength(kOk + many_lines, page)), false,
+         "headers are over"},
+        {"10,000 Set-Cookie lines", Answer(WithLength(kOk + many_cookies, page)), true, "",
+         FragmentFor("hostile")},
+        // Interim answers other than 100.
+        {"101", Answer("HTTP/1.1 101 Switching Protocols\r\nUpgrade: x\r\n\r\n" + page), false},
+        {"102", Answer("HTTP/1.1 102 Processing\r\n\r\n" + WithLength(kOk, page)), false},
+        {"103", Answer("HTTP/1.1 103 Early Hints\r\nLink: <a>\r\n\r\n" + WithLength(kOk, page)),
+         false},
+        // Whatever is not an HTTP answer.
+        {"garbage status line", Answer("Hello, this is not HTTP\r\n\r\n" + page).Close(), false},
+        {"a TLS handshake", Answer(tls_hello).Stall(), false},
+        {"a binary blob", Answer(blob + page).Close(), false},
+        {"a NUL inside the headers",
+         Answer(WithLength(kOk + std::string("X-Odd: a\0b\r\n", 12), page)), false},
+    };
+}
+
+TEST(HostileServerRun, EveryAnswerIsAPageOrACountedFailureAndTheRunGoesOn) {
+    for (const Scenario& s : Scenarios()) {
+        SCOPED_TRACE(s.name);
+        StandIn server({s.answer, Answer(WithLength(kOk, PageFor("next")))});
+        HttpFetcher fetch(Limits());
+        PlainWindow window;
+        window.phrases = {"hostile", "next"};
+        window.Run(fetch, "127.0.0.1:" + std::to_string(server.port()));
+
+        ASSERT_EQ(fetch.outcomes.size(), 2u);
+        EXPECT_EQ(fetch.outcomes[0].ok, s.page) << fetch.outcomes[0].error;
+        EXPECT_NE(fetch.outcomes[0].error.find(s.why), std::string::npos)
+            << fetch.outcomes[0].error;
+        EXPECT_TRUE(fetch.outcomes[1].ok) << fetch.outcomes[1].error;
+        // A failure leaves the pane at "Result", which gives an empty fragment.
+        EXPECT_EQ(window.log_lines,
+                  (std::vector<std::string>{"hostile:" + s.shown, "next:" + FragmentFor("next")}));
+        EXPECT_EQ(window.phrase_box, "next");
+        EXPECT_EQ(window.pauses, 2);
+        EXPECT_EQ(server.requests().size(), 2u);  // nothing sent twice
+        EXPECT_LE(fetch.cookies().size(), 50u);
+    }
+}
+
+// A server that sends more than its Content-Length, late: the surplus is waiting on the kept
+// connection when the pause is over. Read as the next answer it would log the next phrase
+// with a page that is not its own.
+TEST(HostileServerRun, BytesArrivingBetweenFetchesAreNeverTheNextPhrasesPage) {
+    const std::string fake = WithLength(kOk, PageFor("fake"));
+    StandIn server({Answer(WithLength(kOk, PageFor("first"))).Wait(100ms).Send(fake),
+                    Answer(WithLength(kOk, PageFor("next")))});
+    HttpFetcher fetch(Limits());
+    PlainWindow window;
+    window.pause_for = 300ms;
+    window.phrases = {"first", "next"};
+    window.Run(fetch, "127.0.0.1:" + std::to_string(server.port()));
+    EXPECT_EQ(window.log_lines, (std::vector<std::string>{"first:" + FragmentFor("first"),
+                                                          "next:" + FragmentFor("next")}));
+    EXPECT_EQ(server.requests().size(), 2u);
+}
+
+// Cookies set by answers during runs, sent by later runs: each goes back only to the host
+// it belongs to, whatever the answers claim. Names under .localhost all reach the stand-in.
+TEST(HostileServerRun, CookiesGoBackOnlyToTheHostTheyBelongTo) {
+    const std::string page = PageFor("c");
+    const std::string set = kOk +
+                            "Set-Cookie: host=1\r\n"
+                            "Set-Cookie: parent=1; Domain=a.localhost\r\n"
+                            "Set-Cookie: foreign=1; Domain=b.localhost\r\n"
+                            "Set-Cookie: tld=1; Domain=localhost\r\n"
+                            "Set-Cookie: pathed=1; Path=/elsewhere\r\n"
+                            "Set-Cookie: here=1; Path=/s\r\n"
+                            "Set-Cookie: old=1; Expires=Thu, 01 Jan 1970 00:00:00 GMT\r\n"
+                            "Set-Cookie: secure=1; Secure\r\n"
+                            "Set-Cookie: gone=1\r\n"
+                            "Set-Cookie: odd\x01name=1\r\n"
+                            "Set-Cookie: odd=a\x7f"
+                            "b\r\n"
+                            "Set-Cookie: gbk=\xCD\xF8\r\n"
+                            "Set-Cookie: =nameless\r\n"
+                            "Set-Cookie: no-equals\r\n";
+    const std::string deletes = kOk + "Set-Cookie: gone=; Max-Age=0\r\n";
+    const Answer plain(WithLength(kOk, page));
+    StandIn server({Answer(WithLength(set, page)), Answer(WithLength(deletes, page)), plain, plain,
+                    plain, plain});
+    HttpFetcher fetch(Limits());  // one client for every run, as the window has
+    const std::string port = ":" + std::to_string(server.port());
+    PlainWindow window;
+    window.phrases = {"c1", "c2", "c3"};
+    window.Run(fetch, "www.a.localhost" + port);
+    for (const char* other : {"other.localhost", "a.localhost", "127.0.0.1"}) {
+        window.phrases = {other};
+        window.Run(fetch, other + port);
+    }
+
+    const std::vector<std::string> requests = server.requests();
+    ASSERT_EQ(requests.size(), 6u);
+    auto cookie_line = [](const std::string& request) {
+        const auto at = request.find("\r\nCookie: ");
+        if (at == std::string::npos) return std::string("(none)");
+        return request.substr(at + 10, request.find("\r\n", at + 2) - at - 10);
+    };
+    const std::vector<std::string> expected = {
+        "(none)",
+        "here=1; host=1; parent=1; gone=1; gbk=\xCD\xF8",
+        "here=1; host=1; parent=1; gbk=\xCD\xF8",  // gone deleted by Max-Age=0
+        "(none)",                                  // other.localhost
+        "parent=1",                                // the parent domain gets its own only
+        "(none)",                                  // 127.0.0.1
+    };
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(cookie_line(requests[i]), expected[i]) << "request " << i + 1;
+    }
+    EXPECT_EQ(window.log_lines.size(), 6u);
+}
+
+}  // namespace
+}  // namespace phrasecount
