@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The built program on a real X server: start it in a folder with an end.txt, press Go
-# with the pointer, and check what the stand-in search service received.
+# with the pointer and check what the stand-in search service received; then the error
+# boxes of a missing end.txt and of a refused SEARCH_HOST, answered with the keyboard.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
@@ -8,24 +9,56 @@ source "$root/tools/session.sh"
 
 work=$(mktemp -d)
 trap 'session_cleanup; rm -rf "$work"' EXIT
-printf '\xCD\xAC\xB3\xF0\r\nab c\r\n' >"$work/end.txt"
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+# Answers the error box (its caption is the program's name) with Enter.
+answer_error_box() {
+    wait_for_window phrasecount || fail "no error box"
+    xdotool search --onlyvisible --name '^Form1$' >/dev/null && fail "the window came before the box"
+    xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^phrasecount$' | head -n 1)" \
+        key Return
+}
 
 start_standin "$build" "$work/requests.log"
 export SEARCH_HOST="127.0.0.1:$STANDIN_PORT"
 start_virtual_display
-(cd "$work" && exec "$build/phrasecount") &
-session_pids+=($!)
+
+# A run from the Go button.
+mkdir "$work/run"
+printf '\xCD\xAC\xB3\xF0\r\nab c\r\n' >"$work/run/end.txt"
+(cd "$work/run" && exec "$build/phrasecount") &
+app=$!
+session_pids+=("$app")
 wait_for_window Form1
 click_at $((439 + 97 / 2)) $((8 + 65 / 2))
-wait_for_requests "$work/requests.log" 2 30 || { echo "FAIL: fewer than 2 requests" >&2; exit 1; }
-
+wait_for_requests "$work/requests.log" 2 30 || fail "fewer than 2 requests"
 prefix="GET /s?bs=%22%CD%B7%B3%EF%B5%CD%BF%AA%22&f=8&wd="
 expected=("$prefix%CD%AC%B3%F0 HTTP/1.1" "$prefix%61%62%20%63 HTTP/1.1")
 mapfile -t got < <(request_lines "$work/requests.log")
 for i in 0 1; do
-    if [[ ${got[$i]} != "${expected[$i]}" ]]; then
-        echo "FAIL: request $((i + 1)) was '${got[$i]}', expected '${expected[$i]}'" >&2
-        exit 1
-    fi
+    [[ ${got[$i]} == "${expected[$i]}" ]] ||
+        fail "request $((i + 1)) was '${got[$i]}', expected '${expected[$i]}'"
 done
+kill "$app"
 echo "PASS: the program sent both requests in list order"
+
+# No end.txt: the box first, then the window with an empty list.
+mkdir "$work/empty"
+(cd "$work/empty" && exec "$build/phrasecount") &
+app=$!
+session_pids+=("$app")
+answer_error_box
+wait_for_window Form1 || fail "no window after the error box"
+kill "$app"
+echo "PASS: a missing end.txt is reported before the window appears"
+
+# A refused host: the box, then the program ends without a window.
+(cd "$work/run" && SEARCH_HOST='bad host' exec "$build/phrasecount") &
+app=$!
+answer_error_box
+status=0
+wait "$app" || status=$?
+[[ $status -eq 1 ]] || fail "a refused SEARCH_HOST ended the program with status $status"
+echo "PASS: a refused SEARCH_HOST is reported and ends the program"
