@@ -23,4 +23,7 @@ std::string FullPath(const std::string& path);
 
 void SleepMilliseconds(int milliseconds);
 
+// The full path of the running program's file; empty when the system cannot say.
+std::string ProgramFile();
+
 }  // namespace phrasecount

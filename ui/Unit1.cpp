@@ -29,6 +29,13 @@ void Place(QWidget& control, int left, int top, int width, int height) {
     control.setGeometry(left, top, width, height);
 }
 
+// What screen readers and UI automation call a control, since neither its caption nor
+// its initial text says what it is for.
+void Describe(QWidget& control, const char* name, const char* description) {
+    control.setAccessibleName(QString::fromUtf8(name));
+    control.setAccessibleDescription(QString::fromUtf8(description));
+}
+
 // Holds back the list's redrawing and gives it back however the load ends.
 class ListUpdate {
   public:
@@ -77,6 +84,15 @@ TForm1::TForm1()
     Place(*Button2, 544, 8, 89, 65);
     Button2->setText(QStringLiteral("STOP"));
 
+    Describe(*Button1, "Go", "Looks up every phrase of the list, one per second");
+    Describe(*Memo2, "Result pane", "The results page of the phrase looked up last");
+    Describe(*Edit1, "Phrase box", "The phrase looked up last");
+    Describe(*ListBox1, "Phrase list", "The phrases loaded from end.txt, looked up in this order");
+    Describe(*Memo1, "Log pane",
+             "One line per phrase looked up: the phrase, a colon and the page count the "
+             "search service reported");
+    Describe(*Button2, "STOP", "Ends the lookup run a phrase or two later");
+
     QWidget::setTabOrder(Button1, Memo2);
     QWidget::setTabOrder(Memo2, Edit1);
     QWidget::setTabOrder(Edit1, ListBox1);
@@ -106,9 +122,11 @@ void TForm1::FormCreate() {
 
 void TForm1::Button1Click() {
     phrasecount::PageFetcher& fetcher = fetcher_ != nullptr ? *fetcher_ : *IdHTTP1;
+    // The run takes its phrases through this view, which moves the task-bar entry's bar.
+    phrasecount::RunProgress::Phrases phrases(run_progress_, *ListBox1);
     const phrasecount::RunElements elements{
-        *ListBox1, *Memo2,      *Memo1, *Edit1, fetcher, *phrasecount::toolkit::Application,
-        *pause_,   search_host_};
+        phrases, *Memo2,      *Memo1, *Edit1, fetcher, *phrasecount::toolkit::Application,
+        *pause_, search_host_};
     phrasecount::RunLookup(elements);
 }
 

@@ -5,6 +5,8 @@
 #include "id_http.h"
 #include "lookup/elements.h"
 #include "lookup/lookup_run.h"
+#include "ui/launcher_progress.h"
+#include "ui/run_progress.h"
 #include "ui/toolkit/button.h"
 #include "ui/toolkit/edit.h"
 #include "ui/toolkit/form.h"
@@ -42,6 +44,8 @@ class TForm1 : public phrasecount::toolkit::TForm {
     phrasecount::Pause* pause_ = &system_pause_;
     phrasecount::PageFetcher* fetcher_ = nullptr;
     std::string search_host_;
+    phrasecount::LauncherProgress launcher_progress_;
+    phrasecount::RunProgress run_progress_{launcher_progress_};
 };
 
 extern TForm1* Form1;

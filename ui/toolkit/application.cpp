@@ -2,11 +2,11 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <filesystem>
+#include <QGuiApplication>
 #include <stdexcept>
-#include <system_error>
 
 #include "error_box.h"
+#include "lookup/system.h"
 
 namespace phrasecount::toolkit {
 namespace {
@@ -17,9 +17,8 @@ std::string program_name;
 char* qt_argv[] = {nullptr, nullptr};
 
 std::string ProgramPath() {
-    std::error_code error;
-    const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string("phrasecount") : path.string();
+    std::string path = ProgramFile();
+    return path.empty() ? std::string("phrasecount") : path;
 }
 
 }  // namespace
@@ -38,6 +37,8 @@ void TApplication::Initialize() {
     qt_argv[0] = program_name.data();
     qt_argc = 1;
     qt_ = std::make_unique<QApplication>(qt_argc, qt_argv);
+    // Lets docks and task bars match the window, and its progress, to the installed entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("phrasecount"));
 }
 
 int TApplication::Run() {

@@ -1,5 +1,7 @@
 #include "button.h"
 
+#include <QKeyEvent>
+
 #include "application.h"
 
 namespace phrasecount::toolkit {
@@ -15,6 +17,18 @@ TButton::TButton(QWidget* parent) : QPushButton(parent) {
             Application->HandleException(std::current_exception());
         }
     });
+}
+
+void TButton::keyPressEvent(QKeyEvent* event) {
+    // Qt presses a button on Enter only inside a dialog. A held key presses once, as with
+    // Space: each repeat would otherwise start another run inside the running one.
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (!event->isAutoRepeat()) click();
+        event->accept();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 }  // namespace phrasecount::toolkit

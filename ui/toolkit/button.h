@@ -6,12 +6,15 @@
 namespace phrasecount::toolkit {
 
 // A push button whose click handler may throw: what escapes is shown in the error box and
-// the program goes on.
+// the program goes on. When it has the focus, Space and Enter press it.
 class TButton : public QPushButton {
   public:
     explicit TButton(QWidget* parent);
 
     std::function<void()> OnClick;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace phrasecount::toolkit
