@@ -35,6 +35,7 @@ test-sanitize: deps
 
 # Each fuzzer for FUZZ_SECONDS, starting from its kept inputs.
 fuzz: deps
+	@tools/install-deps.sh tools/packages-fuzz.txt
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DPHRASECOUNT_FUZZ=ON -DPHRASECOUNT_BUILD_TESTS=OFF -DPHRASECOUNT_BUILD_BENCH=OFF
 	cmake --build $(FUZZ_BUILD) --target fuzzers
