@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 60
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 
-.PHONY: all deps configure build test test-sanitize fuzz cross-check demo run bench clean
+.PHONY: all deps configure build test test-sanitize fuzz cross-check demo run bench package clean
 
 all: build
 
@@ -58,6 +58,10 @@ run: build
 
 bench: build
 	tools/bench.sh $(BUILD)
+
+# A .deb of the program, its menu entry and its icon: $(BUILD)/phrasecount_<version>_<arch>.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

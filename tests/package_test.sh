@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# The .deb that `make package` builds: its control fields and files, an install into an
+# empty root with dpkg, the menu entry and icons there, the installed program starting, and
+# its Depends covering every library the program loads. Then removal leaves nothing.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+cpack -G DEB -B "$work/out" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log" >&2; fail "cpack did not build the package"; }
+arch=$(dpkg --print-architecture)
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+deb="$work/out/phrasecount_${version}_${arch}.deb"
+[[ -f $deb ]] || fail "no $(basename "$deb"); cpack made: $(ls "$work/out")"
+
+# Control fields.
+field() { dpkg-deb -f "$deb" "$1"; }
+[[ $(field Package) == phrasecount ]] || fail "Package is '$(field Package)'"
+[[ $(field Version) == "$version" ]] || fail "Version is '$(field Version)'"
+[[ $(field Architecture) == "$arch" ]] || fail "Architecture is '$(field Architecture)'"
+for name in Maintainer Section Description; do
+    [[ -n $(field "$name") ]] || fail "no $name field"
+done
+# Package names only, without versions or alternatives' bars.
+depends=$(field Depends | tr ',|' '\n\n' | sed 's/(.*//; s/:.*//; s/ //g' | grep -v '^$' | sort -u)
+for needed in libqt6widgets6 libqt6dbus6 libcurl4 fonts-noto-cjk; do
+    grep -qx "$needed" <<<"$depends" || fail "Depends lacks $needed: $(field Depends)"
+done
+for name in $depends; do
+    dpkg-query -W "$name" >/dev/null 2>&1 || fail "Depends names $name, which is not a package here"
+done
+echo "PASS: control fields"
+
+# The files, their owners and modes; nothing else (no tests, tools or headers).
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $1, $2, $6}' | sort >"$work/files"
+cat >"$work/expected" <<'LIST'
+-rw-r--r-- root/root ./usr/share/applications/phrasecount.desktop
+-rw-r--r-- root/root ./usr/share/icons/hicolor/256x256/apps/phrasecount.png
+-rw-r--r-- root/root ./usr/share/icons/hicolor/48x48/apps/phrasecount.png
+-rw-r--r-- root/root ./usr/share/icons/hicolor/scalable/apps/phrasecount.svg
+-rwxr-xr-x root/root ./usr/bin/phrasecount
+LIST
+sort -o "$work/expected" "$work/expected"
+diff -u "$work/expected" "$work/files" || fail "the package holds other files than expected"
+echo "PASS: contents"
+
+# Install into a root that holds nothing but an empty dpkg database. Its dependencies are
+# not there, hence --force-depends; they are checked against this machine below.
+root="$work/root"
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/triggers"
+touch "$root/var/lib/dpkg/status" "$root/var/lib/dpkg/available"
+dpkg_root=(dpkg --root="$root" --log=/dev/null --force-depends)
+[[ $(id -u) -eq 0 ]] || dpkg_root+=(--force-not-root --force-script-chrootless)
+"${dpkg_root[@]}" -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log" >&2; fail "dpkg -i"; }
+[[ $(dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Status}' phrasecount) == \
+    "install ok installed" ]] || fail "dpkg does not list phrasecount as installed"
+
+entry="$root/usr/share/applications/phrasecount.desktop"
+report=$(desktop-file-validate "$entry" 2>&1) || fail "the menu entry is invalid: $report"
+[[ -z $report ]] || fail "the menu entry draws remarks: $report"
+exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
+[[ -x "$root/usr/bin/$exec_name" ]] || fail "Exec=$exec_name is not an installed program"
+icon=$(sed -n 's/^Icon=//p' "$entry")
+# A PNG's width and height are the big-endian words at bytes 16 and 20.
+png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}'; }
+for size in 48 256; do
+    png="$root/usr/share/icons/hicolor/${size}x${size}/apps/$icon.png"
+    [[ -f $png ]] || fail "no ${size}x${size} icon named $icon"
+    [[ $(png_size "$png") == "${size}x${size}" ]] || fail "the ${size} icon is $(png_size "$png")"
+done
+grep -q '<svg' "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" || fail "no scalable icon"
+echo "PASS: installed into an empty root, menu entry and icons in place"
+
+# Every library the installed program loads comes from Depends or what they depend on.
+closure=()
+declare -A seen=()
+queue=($depends)
+while [[ ${#queue[@]} -gt 0 ]]; do
+    name=${queue[0]}
+    queue=("${queue[@]:1}")
+    [[ -n ${seen[$name]:-} ]] && continue
+    seen[$name]=1
+    closure+=("$name")
+    more=$(dpkg-query -W -f='${Depends}, ${Pre-Depends}' "$name" 2>/dev/null) || continue
+    queue+=($(tr ',|' '\n\n' <<<"$more" | sed 's/(.*//; s/:.*//; s/ //g' | grep -v '^$' || true))
+done
+owner() {
+    local path=$1 other
+    other=${path#/usr}
+    [[ $other == "$path" ]] && other="/usr$path"
+    { dpkg -S "$path" || dpkg -S "$(realpath "$path")" || dpkg -S "$other"; } 2>/dev/null |
+        head -n 1 | cut -d: -f1 | cut -d, -f1
+}
+libraries=$(ldd "$root/usr/bin/phrasecount" | awk '$2 == "=>" {print $3}')
+[[ -n $libraries ]] || fail "ldd found no libraries"
+! ldd "$root/usr/bin/phrasecount" | grep -q 'not found' || fail "a library is missing"
+for lib in $libraries; do
+    package=$(owner "$lib")
+    [[ -n $package ]] || fail "no package owns $lib"
+    [[ -n ${seen[$package]:-} ]] || fail "$lib comes from $package, which Depends does not bring"
+done
+echo "PASS: Depends brings every library the program loads"
+
+# The installed program starts and keeps running (it would wait for the user).
+mkdir "$work/run"
+: >"$work/run/end.txt"
+status=0
+(cd "$work/run" && QT_QPA_PLATFORM=offscreen timeout 3 "$root/usr/bin/phrasecount") \
+    >/dev/null 2>&1 || status=$?
+[[ $status -eq 124 ]] || fail "the installed program ended with status $status"
+echo "PASS: the installed program starts"
+
+"${dpkg_root[@]}" -r phrasecount >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log" >&2; fail "dpkg -r"; }
+left=$(find "$root/usr" -type f 2>/dev/null || true)
+[[ -z $left ]] || fail "removal left files: $left"
+echo "PASS: removal takes every file away"
