@@ -34,29 +34,63 @@ SearchHostSetting Refuse(std::string_view value, std::string_view why) {
 
 }  // namespace
 
-SearchHostSetting ParseSearchHost(std::string_view value) {
-    std::string_view name = value;
-    std::string_view port;
-    if (auto colon = value.find(':'); colon != std::string_view::npos) {
-        name = value.substr(0, colon);
-        port = value.substr(colon + 1);
-        if (port.empty()) return Refuse(value, "the port is empty");
-        if (port.size() > 5) return Refuse(value, "the port is out of range");
-        long number = 0;
-        for (char c : port) {
-            if (c < '0' || c > '9') return Refuse(value, "the port is not a number");
-            number = number * 10 + (c - '0');
-        }
-        if (number < 1 || number > 65535) return Refuse(value, "the port is out of range");
+namespace {
+
+std::string PortProblem(std::string_view port) {
+    if (port.empty()) return "the port is empty";
+    if (port.size() > 5) return "the port is out of range";
+    long number = 0;
+    for (char c : port) {
+        if (c < '0' || c > '9') return "the port is not a number";
+        number = number * 10 + (c - '0');
     }
-    if (name.empty()) return Refuse(value, "the host is empty");
-    if (name.size() > 253) return Refuse(value, "the host is too long");
+    if (number < 1 || number > 65535) return "the port is out of range";
+    return {};
+}
+
+// "[" IPv6 address "]": hex digits, colons, and dots for an embedded IPv4 tail.
+std::string Ipv6Problem(std::string_view literal) {
+    if (literal.size() < 4 || literal.back() != ']') return "the IPv6 address is not closed by ']'";
+    const std::string_view inside = literal.substr(1, literal.size() - 2);
+    for (char c : inside) {
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (!hex && c != ':' && c != '.') return "the IPv6 address is malformed";
+    }
+    if (inside.find(':') == std::string_view::npos) return "the IPv6 address is malformed";
+    return {};
+}
+
+std::string HostNameProblem(std::string_view name) {
+    if (name.empty()) return "the host is empty";
+    if (name.size() > 253) return "the host is too long";
     for (char c : name) {
-        if (!IsHostByte(c))
-            return Refuse(value, "only letters, digits, '-' and '.' may name a host");
+        if (!IsHostByte(c)) return "only letters, digits, '-' and '.' may name a host";
     }
     if (name.front() == '.' || name.front() == '-' || name.find("..") != std::string_view::npos)
-        return Refuse(value, "the host name is malformed");
+        return "the host name is malformed";
+    return {};
+}
+
+}  // namespace
+
+SearchHostSetting ParseSearchHost(std::string_view value) {
+    std::string_view name = value;
+    std::string problem;
+    if (!value.empty() && value.front() == '[') {
+        const auto close = value.find(']');
+        name = value.substr(0, close == std::string_view::npos ? value.size() : close + 1);
+        problem = Ipv6Problem(name);
+    } else {
+        name = value.substr(0, value.find(':'));
+        problem = HostNameProblem(name);
+    }
+    if (problem.empty() && name.size() < value.size()) {
+        if (value[name.size()] != ':')
+            problem = "only a :port may follow the host";
+        else
+            problem = PortProblem(value.substr(name.size() + 1));
+    }
+    if (!problem.empty()) return Refuse(value, problem);
     SearchHostSetting setting;
     setting.host = std::string(value);
     return setting;

@@ -11,7 +11,8 @@ namespace {
 
 TEST(SearchHostTest, AcceptsHostNamesAndAddressesWithOptionalPort) {
     for (const char* value :
-         {"www.baidu.com", "127.0.0.1", "localhost:8080", "a-b.example:1", "host:65535"}) {
+         {"www.baidu.com", "127.0.0.1", "localhost:8080", "a-b.example:1", "host:65535", "[::1]",
+          "[::1]:8080", "[fe80::1:2]", "[::ffff:1.2.3.4]:80"}) {
         const auto setting = ParseSearchHost(value);
         EXPECT_TRUE(setting.ok()) << value << ": " << setting.error;
         EXPECT_EQ(setting.host, value);
@@ -32,11 +33,17 @@ TEST(SearchHostTest, RefusesAnythingThatCouldChangeTheRequest) {
                                               "host\r\nX-Injected: 1",
                                               "host?x",
                                               "host#x",
-                                              "[::1]",
                                               "..",
                                               ".host",
                                               "host:80:81",
-                                              std::string("ho\0st", 5)};
+                                              std::string("ho\0st", 5),
+                                              "[::1",
+                                              "[::1]x",
+                                              "[::1]:",
+                                              "[]",
+                                              "[1.2.3.4]",
+                                              "[::1%eth0]",
+                                              "[::1]/x"};
     for (const std::string& value : refused) {
         const auto setting = ParseSearchHost(value);
         EXPECT_FALSE(setting.ok()) << value;
