@@ -26,12 +26,13 @@ start_standin() {
     [[ -n $STANDIN_PORT ]] || { echo "the stand-in service did not start" >&2; return 1; }
 }
 
-# start_virtual_display: starts Xvfb on a free display and exports DISPLAY.
+# start_virtual_display [WIDTHxHEIGHTxDEPTH]: starts Xvfb on a free display and exports
+# DISPLAY. The screen is 1024x768x24 unless given.
 start_virtual_display() {
     local fifo number
     fifo=$(mktemp -u)
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 "${1:-1024x768x24}" -nolisten tcp 3>"$fifo" 2>/dev/null &
     session_pids+=($!)
     read -r -t 20 number <"$fifo" || { rm -f "$fifo"; echo "Xvfb did not start" >&2; return 1; }
     rm -f "$fifo"

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The window on a real X server at device pixel ratio 1 and 2: at 2 the window covers
+# twice the pixels each way, and the screenshots show every control in its place and the
+# text drawn sharp (hidpi_shot_check). The shots stay in OUT for a person to look at.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "$1" && pwd)
+out=${2:-$build/hidpi-shots}
+source "$root/tools/session.sh"
+
+work=$(mktemp -d)
+trap 'session_cleanup; rm -rf "$work"' EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+mkdir -p "$out"
+# Large enough for the window at ratio 2 (1376x1214).
+start_virtual_display 1600x1280x24
+printf '\xCD\xAC\xB3\xF0\xB5\xD0\xE2\xE9\r\nab c\r\n' >"$work/end.txt"
+
+for ratio in 1 2; do
+    (cd "$work" && QT_SCREEN_SCALE_FACTORS=$ratio exec "$build/phrasecount") &
+    app=$!
+    session_pids+=("$app")
+    wait_for_window Form1 || fail "no window at ratio $ratio"
+    window=$(xdotool search --onlyvisible --name '^Form1$' | head -n 1)
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    [[ "${WIDTH}x${HEIGHT}" == "$((688 * ratio))x$((607 * ratio))" ]] ||
+        fail "at ratio $ratio the window is ${WIDTH}x${HEIGHT} pixels"
+    # Let the first frame reach the screen before taking it.
+    sleep 1
+    "$build/tools/phrasecount-screenshot" "$out/window-at-$ratio.png" ||
+        fail "no screenshot at ratio $ratio"
+    kill "$app"
+    wait "$app" 2>/dev/null || true
+    echo "PASS: at ratio $ratio the window is ${WIDTH}x${HEIGHT} pixels"
+done
+
+"$build/tests/hidpi_shot_check" "$out/window-at-1.png" "$out/window-at-2.png" ||
+    fail "the screenshots in $out do not show the same layout at both densities"
+echo "PASS: the layout holds and the text is sharp at ratio 2"
