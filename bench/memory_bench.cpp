@@ -1,0 +1,80 @@
+// Memory over a run: 10,000 phrases of 500 KB pages through the window with the pause
+// left out, resident memory read at every pause. The baseline is the window's own resident
+// memory before Go; a run should add a few pages to it at most, and nothing per phrase
+// beyond its log line. Its own process, so that the peak is the run's.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "bench/pages.h"
+#include "lookup/query_address.h"
+#include "tools/standin/results_page.h"
+#include "tools/standin/server.h"
+#include "ui/Unit1.h"
+
+namespace phrasecount {
+namespace {
+
+constexpr int kPhrases = 10'000;
+constexpr std::size_t kPageBytes = 500 << 10;
+
+// Reads resident memory at the first and at the last phrase of the run.
+class MeasuringPause final : public Pause {
+  public:
+    void Sleep(int) override {
+        ++phrases;
+        if (phrases == kPhrases / 10) at_tenth_mb = bench::RssMb();
+        if (phrases == kPhrases) at_end_mb = bench::RssMb();
+    }
+    int phrases = 0;
+    double at_tenth_mb = 0;
+    double at_end_mb = 0;
+};
+
+void BM_RunMemory(benchmark::State& state) {
+    const bool one_line = state.range(0) != 0;
+    // One page ready for every request, so that the stand-in answers at once and adds no
+    // memory of its own while the run goes.
+    standin::Request request;
+    request.raw = "GET " + std::string(QueryPathAndPrefix) + EncodePhrase(BenchPhrase(0)) +
+                  " HTTP/1.1\r\n\r\n";
+    const standin::Answer answer = standin::SearchAnswer(request, {kPageBytes, one_line});
+    standin::StandIn server([answer](const standin::Request&) { return answer; });
+
+    TForm1 form;
+    MeasuringPause pause;
+    form.SetPauseForTesting(&pause);
+    form.SetSearchHostForTesting("127.0.0.1:" + std::to_string(server.port()));
+    for (int n = 0; n < kPhrases; ++n) form.ListBox1->Add(BenchPhrase(static_cast<std::size_t>(n)));
+    form.show();
+    toolkit::Application->ProcessMessages();
+    const double start_mb = bench::RssMb();
+
+    for (auto _ : state) form.Button1Click();
+
+    const double peak_mb = bench::PeakRssMb();
+    const double page_mb = static_cast<double>(kPageBytes) / (1 << 20);
+    const double pages_over_start = (peak_mb - start_mb) / page_mb;
+    const double kb_per_phrase =
+        (pause.at_end_mb - pause.at_tenth_mb) * 1024 / (kPhrases - kPhrases / 10);
+    state.counters["start_mb"] = start_mb;
+    state.counters["peak_mb"] = peak_mb;
+    state.counters["pages_over_start"] = pages_over_start;
+    state.counters["kb_per_phrase"] = kb_per_phrase;
+
+    const std::string shape = one_line ? "one line" : "short lines";
+    bench::SummaryRow("run of 10,000 x 500 KB (" + shape + "), peak RSS",
+                      bench::Fixed(peak_mb, 1) + " MB", bench::Fixed(start_mb, 1) + " MB at start",
+                      "+" + bench::Fixed(pages_over_start, 1) + " pages", "within a few pages",
+                      bench::Verdict(pages_over_start <= 8));
+    bench::SummaryRow("run of 10,000 x 500 KB (" + shape + "), growth",
+                      bench::Fixed(kb_per_phrase, 2) + " KB/phrase", "-", "-",
+                      "none beyond the log line", "-");
+}
+
+BENCHMARK(BM_RunMemory)->Arg(1)->ArgName("one_line")->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace phrasecount
+
+PHRASECOUNT_BENCH_MAIN_WITH_TOOLKIT()
