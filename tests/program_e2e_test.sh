@@ -13,6 +13,11 @@ fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
+# Ends a program and waits until its window is gone, so the next search cannot find it.
+end_program() {
+    kill "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
 # Answers the error box (its caption is the program's name) with Enter.
 answer_error_box() {
     wait_for_window phrasecount || fail "no error box"
@@ -41,7 +46,7 @@ for i in 0 1; do
     [[ ${got[$i]} == "${expected[$i]}" ]] ||
         fail "request $((i + 1)) was '${got[$i]}', expected '${expected[$i]}'"
 done
-kill "$app"
+end_program "$app"
 echo "PASS: the program sent both requests in list order"
 
 # No end.txt: the box first, then the window with an empty list.
@@ -51,7 +56,7 @@ app=$!
 session_pids+=("$app")
 answer_error_box
 wait_for_window Form1 || fail "no window after the error box"
-kill "$app"
+end_program "$app"
 echo "PASS: a missing end.txt is reported before the window appears"
 
 # A refused host: the box, then the program ends without a window.
