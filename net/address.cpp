@@ -49,10 +49,10 @@ std::optional<Address> ParseAddress(const std::string& address, std::string& err
     }
     out.host_header = out.host;
     if (auto port = GetPart(url.get(), CURLUPART_PORT, CURLU_NO_DEFAULT_PORT)) {
-        out.host_header += ":" + *port;
+        out.host_header.append(":").append(*port);
     }
-    out.path = GetPart(url.get(), CURLUPART_PATH).value_or("/");
-    if (out.path.empty()) out.path = "/";
+    out.path = GetPart(url.get(), CURLUPART_PATH).value_or("");
+    if (out.path.empty()) out.path.push_back('/');
     return out;
 }
 
