@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
 #include <filesystem>
@@ -30,6 +33,15 @@ inline void PostClick(QWidget& widget) {
     QCoreApplication::postEvent(
         &widget, new QMouseEvent(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton,
                                  Qt::NoButton, Qt::NoModifier));
+}
+
+// Drags a pane's scroll bar to its end until the pane takes no more of its text.
+inline void ScrollToTheEnd(QPlainTextEdit& pane) {
+    for (int before = -1; before != pane.document()->characterCount();) {
+        before = pane.document()->characterCount();
+        pane.verticalScrollBar()->setValue(pane.verticalScrollBar()->maximum());
+        QApplication::processEvents();
+    }
 }
 
 // The one-second pause without the second; each pause can run a step of the test script.

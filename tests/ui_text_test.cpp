@@ -12,6 +12,7 @@
 #include "ui/toolkit/gbk.h"
 #include "ui/toolkit/memo.h"
 #include "ui/toolkit/pane_blocks.h"
+#include "ui_test_support.h"
 
 namespace phrasecount::toolkit {
 namespace {
@@ -55,6 +56,7 @@ TEST_P(PaneTextRoundTrip, MemoGivesBackThePaneTextAndShowsEveryByte) {
     ASSERT_TRUE(memo.SetText(c.bytes));
     EXPECT_EQ(memo.GetText(), PaneText(c.bytes));
 
+    testing_support::ScrollToTheEnd(memo);  // the widget gets a long text as it is scrolled
     QString shown;
     for (QTextBlock b = memo.document()->begin(); b.isValid(); b = b.next()) {
         EXPECT_LE(b.length() - 1, MaxBlockChars);
@@ -129,13 +131,13 @@ TEST_F(PaneEditTest, TypedTextIsEncodedBackWithCrLfBreaks) {
 TEST_F(PaneEditTest, EditingALongLineKeepsItOneLine) {
     const std::string line = LongLine();
     memo.SetText(line);
-    ASSERT_GT(memo.document()->blockCount(), 400);
 
     // Inside the third block, far from the line's start: a break there is the user's.
-    const int position = 5000;
+    const int position = static_cast<int>(MaxBlockChars * 5 / 2);
     const std::size_t byte = static_cast<std::size_t>(position) + 1;
     PlaceCaret(position + 2);  // two block ends before it
     QTest::keyClick(&memo, Qt::Key_Return);
+    ASSERT_GT(memo.document()->blockCount(), 1'000'000 / MaxBlockChars);
     EXPECT_EQ(memo.GetText(), line.substr(0, byte) + "\r\n" + line.substr(byte));
 
     QTest::keyClick(&memo, Qt::Key_Backspace);
@@ -146,6 +148,16 @@ TEST_F(PaneEditTest, EditingALongLineKeepsItOneLine) {
 
     QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);  // undo
     EXPECT_EQ(memo.GetText(), line);
+}
+
+// Qt reports an input-method commit as a change of the whole block, up to the next block's
+// start, though no block was split.
+TEST_F(PaneEditTest, ChineseTypedIntoALongLineKeepsItOneLine) {
+    const std::string line(5000, 'a');
+    memo.SetText(line);
+    PlaceCaret(0);
+    TypeChinese(QString::fromUtf8("同"));
+    EXPECT_EQ(memo.GetText(), "\xCD\xAC" + line);
 }
 
 TEST_F(PaneEditTest, AppendedLinesFollowTheEditedText) {

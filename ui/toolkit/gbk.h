@@ -12,6 +12,11 @@ namespace phrasecount::toolkit {
 // U+FFFD, so they stay visible, and decoding never swallows a CR or LF after a bad byte.
 QString DecodeGbk(std::string_view bytes);
 
+// A byte that starts a two-byte character when a valid trail byte follows. Any other byte
+// ends whatever character it belongs to, so a text cut just after it decodes in two parts to
+// exactly what it decodes to whole.
+constexpr bool IsGbkLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+
 // What the user typed, back to GBK. Characters GBK cannot hold become '?'.
 std::string EncodeGbk(QStringView text);
 

@@ -1,7 +1,10 @@
 #include "memo.h"
 
+#include <QEvent>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -10,6 +13,16 @@
 
 namespace phrasecount::toolkit {
 namespace {
+
+// What the widget gets of a new text: several screens of the largest pane. More comes in
+// pieces that double each time, so scrolling to the end of a huge page loads it in a few
+// steps.
+constexpr std::size_t kFirstPieceBytes = 16 << 10;
+
+// The log keeps the layouts of this many blocks above its end: more than a screen, so
+// scrolling back a little does not lay lines out again. Older lines are laid out again
+// only if the user scrolls up to them.
+constexpr int kLaidOutLogBlocks = 256;
 
 class ChangingText {
   public:
@@ -22,6 +35,41 @@ class ChangingText {
     bool& flag_;
 };
 
+// Our own change of the widget: not the user's edit, and nothing the user could undo (as a
+// native edit box drops its undo when the program changes its text).
+class OwnChange {
+  public:
+    OwnChange(bool& flag, QTextDocument& document) : changing_(flag), document_(document) {
+        document_.setUndoRedoEnabled(false);
+    }
+    ~OwnChange() { document_.setUndoRedoEnabled(true); }
+    OwnChange(const OwnChange&) = delete;
+    OwnChange& operator=(const OwnChange&) = delete;
+
+  private:
+    ChangingText changing_;
+    QTextDocument& document_;
+};
+
+// What the user does to read, select, copy or change the text: the widget must hold all
+// of it first.
+bool TouchesText(QEvent::Type type) {
+    switch (type) {
+        case QEvent::FocusIn:
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+        case QEvent::InputMethod:
+        case QEvent::ContextMenu:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::DragEnter:
+        case QEvent::Drop:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
@@ -33,18 +81,29 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
             [this](int position, int removed, int added) {
                 OnContentsChange(position, removed, added);
             });
+    // Queued: the scroll bar changes while the widget lays out and paints, when the
+    // document must not change.
+    const QScrollBar* bar = verticalScrollBar();
+    connect(
+        bar, &QScrollBar::valueChanged, this, [this] { LoadMoreIfNearEnd(); },
+        Qt::QueuedConnection);
+    connect(
+        bar, &QScrollBar::rangeChanged, this, [this] { LoadMoreIfNearEnd(); },
+        Qt::QueuedConnection);
 }
 
 bool TMemo::SetText(std::string_view text) {
     try {
         std::string held = PaneText(text);
-        const PaneBlocks blocks = SplitIntoBlocks(held);
+        const std::size_t shown = PieceEnd(held, kFirstPieceBytes);
+        const PaneBlocks blocks = SplitIntoBlocks(std::string_view(held).substr(0, shown));
         {
-            ChangingText changing(changing_);
+            OwnChange own(changing_, *document());
             setPlainText(blocks.text);
             MarkBlockEnds(*document(), 0, blocks);
         }
         bytes_ = std::move(held);
+        loaded_ = shown;
         edited_ = false;
         return true;
     } catch (const std::bad_alloc&) {
@@ -55,6 +114,7 @@ bool TMemo::SetText(std::string_view text) {
 std::string TMemo::GetText() const { return edited_ ? JoinBlocks(*document()) : bytes_; }
 
 void TMemo::AppendLine(std::string_view line) {
+    LoadAll();
     const bool at_line_start = AtLineStart(*document());
     std::string piece;
     piece.reserve(line.size() + 2);
@@ -63,25 +123,76 @@ void TMemo::AppendLine(std::string_view line) {
     if (at_line_start) piece += "\r\n";
     const PaneBlocks blocks = SplitIntoBlocks(piece);
     {
-        ChangingText changing(changing_);
-        const int first_block = document()->blockCount() - 1;
+        OwnChange own(changing_, *document());
+        const int first_new_block = document()->blockCount();
+        AppendBlocks(*document(), blocks, false);
+        // The caret follows the new line, so the end of the log is what the pane shows.
         QTextCursor end(document());
         end.movePosition(QTextCursor::End);
-        end.insertText(blocks.text);
-        MarkBlockEnds(*document(), first_block, blocks);
-        // The caret follows the new line, so the end of the log is what the pane shows.
         setTextCursor(end);
         ensureCursorVisible();
+        ForgetLayoutsAbove(first_new_block);
     }
-    if (!edited_) AppendPaneLine(bytes_, line);
+    if (!edited_) {
+        AppendPaneLine(bytes_, line);
+        loaded_ = bytes_.size();
+    }
+}
+
+bool TMemo::event(QEvent* event) {
+    if (TouchesText(event->type())) LoadAll();
+    return QPlainTextEdit::event(event);
+}
+
+bool TMemo::viewportEvent(QEvent* event) {
+    if (TouchesText(event->type())) LoadAll();
+    return QPlainTextEdit::viewportEvent(event);
+}
+
+void TMemo::LoadAll() {
+    if (!WholeTextLoaded()) LoadUpTo(bytes_.size());
+}
+
+void TMemo::LoadMoreIfNearEnd() {
+    if (WholeTextLoaded()) return;
+    const QScrollBar& bar = *verticalScrollBar();
+    if (bar.maximum() - bar.value() > bar.pageStep()) return;
+    LoadUpTo(PieceEnd(bytes_, loaded_ + std::max(loaded_, kFirstPieceBytes)));
+}
+
+void TMemo::LoadUpTo(std::size_t end) {
+    const std::string_view piece = std::string_view(bytes_).substr(loaded_, end - loaded_);
+    const bool continues_line = loaded_ > 0 && bytes_[loaded_ - 1] != '\n';
+    const PaneBlocks blocks = SplitIntoBlocks(piece);
+    {
+        OwnChange own(changing_, *document());
+        AppendBlocks(*document(), blocks, continues_line);
+    }
+    loaded_ = end;
+}
+
+// Qt keeps the layout of every block it has laid out; in a log of a long run those are
+// almost all far above anything the user sees.
+void TMemo::ForgetLayoutsAbove(int first_new_block) {
+    QTextBlock block = document()->findBlockByNumber(first_new_block - kLaidOutLogBlocks);
+    for (int n = first_new_block; n < document()->blockCount() && block.isValid(); ++n) {
+        block.clearLayout();
+        block = block.next();
+    }
 }
 
 void TMemo::OnContentsChange(int position, int removed, int added) {
+    const int blocks_before = block_count_;
+    block_count_ = document()->blockCount();
     if (changing_ || (removed == 0 && added == 0)) return;
     if (!edited_) {
         edited_ = true;
         std::string().swap(bytes_);
+        loaded_ = 0;
     }
+    // An input-method commit is reported as a change of its whole block, up to the next
+    // block's start: only a change that adds blocks has split one.
+    if (block_count_ <= blocks_before) return;
     ChangingText changing(changing_);
     CarryEndStateAcrossSplit(*document(), position, added);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,11 @@ namespace phrasecount::toolkit {
 // A multi-line text box that holds GBK bytes. "Get text" gives back the bytes exactly as
 // they were set or appended until the user edits the text; from then on it gives the
 // edited text, encoded back to GBK with CR LF line breaks.
+//
+// Laying out a page costs in proportion to what the widget holds, and a run shows a page
+// per phrase that is mostly never looked at. So the widget gets the start of the text, a
+// few screens' worth, and the rest as the view scrolls near the end of what it has, or all
+// of it before the user does anything with the text (focus, a key, a click, a drag).
 class TMemo : public QPlainTextEdit, public TextPane, public LogSink {
   public:
     explicit TMemo(QWidget* parent);
@@ -20,10 +26,21 @@ class TMemo : public QPlainTextEdit, public TextPane, public LogSink {
     // Costs the same whatever the pane holds already.
     void AppendLine(std::string_view line) override;
 
+  protected:
+    bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
   private:
+    bool WholeTextLoaded() const { return edited_ || loaded_ >= bytes_.size(); }
+    void LoadAll();
+    void LoadMoreIfNearEnd();
+    void LoadUpTo(std::size_t end);
+    void ForgetLayoutsAbove(int first_new_block);
     void OnContentsChange(int position, int removed, int added);
 
-    std::string bytes_;  // the text while the user has not edited it
+    std::string bytes_;       // the text while the user has not edited it
+    std::size_t loaded_ = 0;  // how much of bytes_ the widget holds
+    int block_count_ = 1;     // the document's, as of its last change
     bool edited_ = false;
     bool changing_ = false;  // our own change of the widget, not the user's
 };

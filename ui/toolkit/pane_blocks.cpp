@@ -1,6 +1,7 @@
 #include "pane_blocks.h"
 
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
 
@@ -65,6 +66,29 @@ PaneBlocks SplitIntoBlocks(std::string_view bytes) {
     out.text.truncate(written);
     out.block_count = block + 1;
     return out;
+}
+
+std::size_t PieceEnd(std::string_view bytes, std::size_t from) {
+    for (std::size_t end = std::max<std::size_t>(from, 1); end < bytes.size(); ++end) {
+        const auto before = static_cast<unsigned char>(bytes[end - 1]);
+        if (!IsGbkLeadByte(before) && before != '\r') return end;
+    }
+    return bytes.size();
+}
+
+void AppendBlocks(QTextDocument& document, const PaneBlocks& blocks, bool continues_line) {
+    int first_block = document.blockCount() - 1;
+    QTextCursor end(&document);
+    end.movePosition(QTextCursor::End);
+    end.beginEditBlock();
+    if (continues_line) {
+        document.lastBlock().setUserState(SoftEndState);
+        end.insertBlock();
+        ++first_block;
+    }
+    end.insertText(blocks.text);
+    end.endEditBlock();
+    MarkBlockEnds(document, first_block, blocks);
 }
 
 void MarkBlockEnds(QTextDocument& document, int first_block, const PaneBlocks& blocks) {

@@ -25,6 +25,15 @@ struct PaneBlocks {
 // CR LF, a lone CR and a lone LF each end a line.
 PaneBlocks SplitIntoBlocks(std::string_view bytes);
 
+// The first place at or after `from` (and after 0) where pane text can be cut in two that
+// the widget takes one after the other: not inside a character, nor between the CR and LF
+// of a line break. The text's size when there is none.
+std::size_t PieceEnd(std::string_view bytes, std::size_t from);
+
+// Adds the blocks at the document's end. `continues_line`: the document ends inside a line
+// and the blocks begin with the rest of it, so the document's last block ends in a cut.
+void AppendBlocks(QTextDocument& document, const PaneBlocks& blocks, bool continues_line);
+
 // Gives block_count blocks from first_block on the states that blocks describes.
 void MarkBlockEnds(QTextDocument& document, int first_block, const PaneBlocks& blocks);
 

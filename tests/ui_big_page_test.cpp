@@ -1,0 +1,247 @@
+// A page far larger than the pane can show: the widget gets it piece by piece as the view
+// nears the end of what it has, and all of it before the user touches the text.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <functional>
+#include <random>
+#include <string>
+
+#include "lookup/pane_text.h"
+#include "ui/toolkit/gbk.h"
+#include "ui/toolkit/memo.h"
+#include "ui/toolkit/pane_blocks.h"
+#include "ui_test_support.h"
+
+namespace phrasecount::toolkit {
+namespace {
+
+using testing_support::ScrollToTheEnd;
+
+constexpr std::size_t kPageBytes = 1 << 20;
+
+// Markup with Chinese text, the way a results page comes.
+std::string MarkupPage(bool one_line) {
+    std::string page;
+    while (page.size() < kPageBytes) {
+        page += "<div class=\"r\">\xCD\xAC\xB3\xF0\xB5\xD0\xE2\xE9 " + std::to_string(page.size());
+        page += one_line ? "</div>" : "</div>\r\n";
+    }
+    return page;
+}
+
+// Every byte but NUL, lead bytes before bytes of every kind, lone CRs and LFs.
+std::string RandomBytes() {
+    std::mt19937 random(4);
+    std::uniform_int_distribution<int> byte(1, 255);
+    std::string page(kPageBytes, 'x');
+    for (char& c : page) c = static_cast<char>(byte(random));
+    return page;
+}
+
+// Letters only: no markup to cut after, nor a line break.
+std::string Letters() {
+    std::string page = "\xCD\xAC";
+    while (page.size() < kPageBytes) page += static_cast<char>('a' + page.size() % 26);
+    return page;
+}
+
+struct PageCase {
+    const char* name;
+    std::function<std::string()> make;
+};
+
+void PrintTo(const PageCase& c, std::ostream* out) { *out << c.name; }
+
+const PageCase kPages[] = {
+    {"MarkupOnOneLine", [] { return MarkupPage(true); }},
+    {"MarkupInShortLines", [] { return MarkupPage(false); }},
+    {"RandomBytes", RandomBytes},
+    {"Letters", Letters},
+};
+
+// What the widget shows, its blocks joined as the user sees them.
+QString Shown(const TMemo& memo) {
+    QString shown;
+    for (QTextBlock b = memo.document()->begin(); b.isValid(); b = b.next()) {
+        shown += b.text();
+        if (b.next().isValid() && b.userState() != SoftEndState) shown += u'\n';
+    }
+    return shown;
+}
+
+QString ShownOf(std::string_view bytes) {
+    return DecodeGbk(PaneText(bytes)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+class BigPage : public testing::TestWithParam<PageCase> {
+  protected:
+    void SetUp() override {
+        memo.resize(489, 274);
+        memo.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&memo));
+        page = GetParam().make();
+        ASSERT_TRUE(memo.SetText(page));
+        QApplication::processEvents();
+    }
+    TMemo memo{nullptr};
+    std::string page;
+};
+
+TEST_P(BigPage, ScrollingToTheEndShowsEveryByteAndGivesBackTheBytes) {
+    const QString whole = ShownOf(page);
+    EXPECT_LT(memo.document()->characterCount(), whole.size() / 4);  // a few screens
+    EXPECT_EQ(memo.GetText(), PaneText(page));
+
+    ScrollToTheEnd(memo);
+    EXPECT_EQ(Shown(memo), whole);
+    for (QTextBlock b = memo.document()->begin(); b.isValid(); b = b.next()) {
+        ASSERT_LE(b.length() - 1, MaxBlockChars);
+    }
+    EXPECT_EQ(memo.GetText(), PaneText(page));
+}
+
+TEST_P(BigPage, TheUserEditsTheWholeText) {
+    memo.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&memo));
+    memo.setFocus();
+    QTest::keyClick(&memo, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(&memo, "Z");
+    // From the first edit on, the pane gives what it shows, encoded back.
+    const std::string shown = EncodeGbk(DecodeGbk(PaneText(page)));
+    ASSERT_EQ(memo.GetText().size(), shown.size() + 1);
+    EXPECT_TRUE(memo.GetText() == shown + "Z");
+    QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);  // undo
+    EXPECT_TRUE(memo.GetText() == shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, BigPage, testing::ValuesIn(kPages),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// Each way the user reaches the text. The pane may have had the focus before the page
+// came: then the focus brings nothing new, but the first key does.
+struct TouchCase {
+    const char* name;
+    bool focused_before;
+    std::function<void(TMemo&)> touch;
+    std::string typed = {};  // what the touch adds at the caret (the text's start)
+};
+
+void PrintTo(const TouchCase& c, std::ostream* out) { *out << c.name; }
+
+const TouchCase kTouches[] = {
+    {"Focus", false, [](TMemo& m) { m.setFocus(); }},
+    {"Click", false, [](TMemo& m) { QTest::mouseClick(m.viewport(), Qt::LeftButton); }},
+    {"DoubleClick", false, [](TMemo& m) { QTest::mouseDClick(m.viewport(), Qt::LeftButton); }},
+    {"Key", true, [](TMemo& m) { QTest::keyClick(&m, Qt::Key_Down); }},
+    {"InputMethod", true,
+     [](TMemo& m) {
+         QInputMethodEvent commit;
+         commit.setCommitString(QString::fromUtf8("同"));
+         QApplication::sendEvent(&m, &commit);
+     },
+     "\xCD\xAC"},
+};
+
+class TouchingABigPage : public testing::TestWithParam<TouchCase> {};
+
+TEST_P(TouchingABigPage, LoadsTheWholeTextFirst) {
+    QWidget window;
+    auto* other = new QLineEdit(&window);
+    auto* memo = new TMemo(&window);
+    window.resize(489, 320);
+    memo->setGeometry(0, 40, 489, 274);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const TouchCase& c = GetParam();
+    if (c.focused_before) {
+        memo->setFocus();
+    } else {
+        other->setFocus();
+    }
+    const std::string page = MarkupPage(true);
+    memo->SetText(page);
+    QApplication::processEvents();
+    ASSERT_LT(memo->document()->characterCount(), ShownOf(page).size());
+    c.touch(*memo);
+    EXPECT_EQ(Shown(*memo), ShownOf(c.typed + page));
+    EXPECT_TRUE(memo->GetText() == PaneText(c.typed + page));
+}
+
+INSTANTIATE_TEST_SUITE_P(Touches, TouchingABigPage, testing::ValuesIn(kTouches),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+class BigPageEdit : public testing::Test {
+  protected:
+    void SetUp() override {
+        memo.resize(489, 274);
+        memo.show();
+        memo.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&memo));
+    }
+    TMemo memo{nullptr};
+};
+
+TEST_F(BigPageEdit, SelectAllCopiesTheWholeText) {
+    const std::string page = MarkupPage(false);
+    memo.SetText(page);
+    memo.setFocus();
+    QTest::keyClick(&memo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&memo, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(Shown(memo), ShownOf(page));
+    EXPECT_EQ(QApplication::clipboard()->text(), memo.toPlainText());
+}
+
+TEST_F(BigPageEdit, AppendingToAPartlyShownTextKeepsItWhole) {
+    const std::string page = MarkupPage(true);
+    memo.SetText(page);
+    memo.AppendLine("x:1");
+    memo.AppendLine("y:2");
+    const std::string text = PaneText(page) + "\r\nx:1\r\ny:2";
+    EXPECT_TRUE(memo.GetText() == text);
+    EXPECT_EQ(Shown(memo), ShownOf(text));
+
+    // And the user's edit after it sees the same text.
+    memo.setFocus();
+    QTest::keyClick(&memo, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(&memo, "Z");
+    EXPECT_TRUE(memo.GetText() == text + "Z");
+}
+
+TEST_F(BigPageEdit, UndoNeverTakesBackWhatTheProgramAdded) {
+    memo.SetText("Memo1\r\n");
+    memo.setFocus();
+    QTest::keyClicks(&memo, "a");
+    memo.AppendLine("p:1");
+    QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(memo.GetText(), "aMemo1\r\np:1\r\n");
+
+    // Nor a piece of a page loaded while scrolling.
+    const std::string page = MarkupPage(true);
+    memo.SetText(page);
+    ScrollToTheEnd(memo);
+    QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(memo.GetText() == PaneText(page));
+}
+
+TEST_F(BigPageEdit, OldLogLinesShowAgainWhenScrolledBackTo) {
+    memo.SetText("Memo1\r\n");
+    for (int n = 0; n < 2000; ++n) memo.AppendLine("line " + std::to_string(n));
+    QApplication::processEvents();
+    memo.verticalScrollBar()->setValue(0);
+    memo.repaint();
+    const QTextBlock first = memo.document()->firstBlock();
+    EXPECT_EQ(memo.cursorForPosition(QPoint(1, 1)).blockNumber(), 0);
+    EXPECT_GE(first.layout()->lineCount(), 1);
+    EXPECT_EQ(first.layout()->lineAt(0).textLength(), first.length() - 1);
+}
+
+}  // namespace
+}  // namespace phrasecount::toolkit
