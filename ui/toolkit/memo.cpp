@@ -99,8 +99,7 @@ bool TMemo::SetText(std::string_view text) {
         const PaneBlocks blocks = SplitIntoBlocks(std::string_view(held).substr(0, shown));
         {
             OwnChange own(changing_, *document());
-            setPlainText(blocks.text);
-            MarkBlockEnds(*document(), 0, blocks);
+            ReplaceText(blocks);
         }
         bytes_ = std::move(held);
         loaded_ = shown;
@@ -109,6 +108,32 @@ bool TMemo::SetText(std::string_view text) {
     } catch (const std::bad_alloc&) {
         return false;
     }
+}
+
+// QPlainTextEdit::setPlainText lays the first and the last blocks out more than once, and
+// a caret that followed the inserted text to its end costs the layout of every block
+// between the view and the end when it is put back. So the caret goes to the start first,
+// and the new text is inserted after the old before the old goes, in one edit.
+void TMemo::ReplaceText(const PaneBlocks& blocks) {
+    QTextDocument& document = *this->document();
+    const QTextCursor caret = textCursor();
+    if (caret.position() != 0 || caret.hasSelection()) setTextCursor(QTextCursor(&document));
+    const int old_end = document.characterCount() - 1;
+    if (old_end == 0) {
+        document.setPlainText(blocks.text);
+        setTextCursor(QTextCursor(&document));
+    } else {
+        QTextCursor edit(&document);
+        edit.beginEditBlock();
+        edit.setPosition(old_end);
+        edit.insertText(QStringLiteral("\n") + blocks.text);
+        edit.setPosition(0);
+        edit.setPosition(old_end + 1, QTextCursor::KeepAnchor);
+        edit.removeSelectedText();
+        edit.endEditBlock();
+    }
+    MarkBlockEnds(document, 0, blocks);
+    verticalScrollBar()->setValue(0);
 }
 
 std::string TMemo::GetText() const { return edited_ ? JoinBlocks(*document()) : bytes_; }

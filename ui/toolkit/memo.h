@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "lookup/elements.h"
+#include "pane_blocks.h"
 
 namespace phrasecount::toolkit {
 
@@ -31,6 +32,7 @@ class TMemo : public QPlainTextEdit, public TextPane, public LogSink {
     bool viewportEvent(QEvent* event) override;
 
   private:
+    void ReplaceText(const PaneBlocks& blocks);
     bool WholeTextLoaded() const { return edited_ || loaded_ >= bytes_.size(); }
     void LoadAll();
     void LoadMoreIfNearEnd();

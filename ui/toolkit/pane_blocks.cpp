@@ -12,7 +12,7 @@ namespace {
 
 // How far back from the longest block a cut looks for a place between words or tags, so
 // that the cut shows as an ordinary wrap.
-constexpr qsizetype kLookBack = 256;
+constexpr qsizetype kLookBack = MaxBlockChars / 8;
 
 bool IsGoodCut(QChar before) { return before.isSpace() || before == u'>' || before == u','; }
 

@@ -14,7 +14,7 @@ namespace phrasecount::toolkit {
 // characters and mark each block whose end is such a cut, not a line break of the text.
 // The mark is the block's user state; Qt keeps it when the user types inside the block.
 inline constexpr int SoftEndState = 1;
-inline constexpr qsizetype MaxBlockChars = 2048;
+inline constexpr qsizetype MaxBlockChars = 512;
 
 struct PaneBlocks {
     QString text;                      // the blocks, separated by '\n'
