@@ -19,11 +19,6 @@ namespace {
 // steps.
 constexpr std::size_t kFirstPieceBytes = 16 << 10;
 
-// The log keeps the layouts of this many blocks above its end: more than a screen, so
-// scrolling back a little does not lay lines out again. Older lines are laid out again
-// only if the user scrolls up to them.
-constexpr int kLaidOutLogBlocks = 256;
-
 class ChangingText {
   public:
     explicit ChangingText(bool& flag) : flag_(flag) { flag_ = true; }
@@ -81,15 +76,9 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
             [this](int position, int removed, int added) {
                 OnContentsChange(position, removed, added);
             });
-    // Queued: the scroll bar changes while the widget lays out and paints, when the
-    // document must not change.
     const QScrollBar* bar = verticalScrollBar();
-    connect(
-        bar, &QScrollBar::valueChanged, this, [this] { LoadMoreIfNearEnd(); },
-        Qt::QueuedConnection);
-    connect(
-        bar, &QScrollBar::rangeChanged, this, [this] { LoadMoreIfNearEnd(); },
-        Qt::QueuedConnection);
+    connect(bar, &QScrollBar::valueChanged, this, [this] { CheckNearEndLater(); });
+    connect(bar, &QScrollBar::rangeChanged, this, [this] { CheckNearEndLater(); });
 }
 
 bool TMemo::SetText(std::string_view text) {
@@ -149,14 +138,12 @@ void TMemo::AppendLine(std::string_view line) {
     const PaneBlocks blocks = SplitIntoBlocks(piece);
     {
         OwnChange own(changing_, *document());
-        const int first_new_block = document()->blockCount();
         AppendBlocks(*document(), blocks, false);
         // The caret follows the new line, so the end of the log is what the pane shows.
         QTextCursor end(document());
         end.movePosition(QTextCursor::End);
         setTextCursor(end);
         ensureCursorVisible();
-        ForgetLayoutsAbove(first_new_block);
     }
     if (!edited_) {
         AppendPaneLine(bytes_, line);
@@ -178,6 +165,21 @@ void TMemo::LoadAll() {
     if (!WholeTextLoaded()) LoadUpTo(bytes_.size());
 }
 
+// Later: the scroll bar changes while the widget lays out and paints, when the document must
+// not change. One check waits at a time, and none once the widget has the whole text (the
+// log scrolls at every line).
+void TMemo::CheckNearEndLater() {
+    if (WholeTextLoaded() || check_posted_) return;
+    check_posted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            check_posted_ = false;
+            LoadMoreIfNearEnd();
+        },
+        Qt::QueuedConnection);
+}
+
 void TMemo::LoadMoreIfNearEnd() {
     if (WholeTextLoaded()) return;
     const QScrollBar& bar = *verticalScrollBar();
@@ -194,16 +196,6 @@ void TMemo::LoadUpTo(std::size_t end) {
         AppendBlocks(*document(), blocks, continues_line);
     }
     loaded_ = end;
-}
-
-// Qt keeps the layout of every block it has laid out; in a log of a long run those are
-// almost all far above anything the user sees.
-void TMemo::ForgetLayoutsAbove(int first_new_block) {
-    QTextBlock block = document()->findBlockByNumber(first_new_block - kLaidOutLogBlocks);
-    for (int n = first_new_block; n < document()->blockCount() && block.isValid(); ++n) {
-        block.clearLayout();
-        block = block.next();
-    }
 }
 
 void TMemo::OnContentsChange(int position, int removed, int added) {

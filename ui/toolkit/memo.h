@@ -35,15 +35,16 @@ class TMemo : public QPlainTextEdit, public TextPane, public LogSink {
     void ReplaceText(const PaneBlocks& blocks);
     bool WholeTextLoaded() const { return edited_ || loaded_ >= bytes_.size(); }
     void LoadAll();
+    void CheckNearEndLater();
     void LoadMoreIfNearEnd();
     void LoadUpTo(std::size_t end);
-    void ForgetLayoutsAbove(int first_new_block);
     void OnContentsChange(int position, int removed, int added);
 
     std::string bytes_;       // the text while the user has not edited it
     std::size_t loaded_ = 0;  // how much of bytes_ the widget holds
     int block_count_ = 1;     // the document's, as of its last change
     bool edited_ = false;
+    bool check_posted_ = false;
     bool changing_ = false;  // our own change of the widget, not the user's
 };
 
