@@ -189,14 +189,23 @@ class BigPageEdit : public testing::Test {
     TMemo memo{nullptr};
 };
 
-TEST_F(BigPageEdit, SelectAllCopiesTheWholeText) {
-    const std::string page = MarkupPage(false);
+TEST_F(BigPageEdit, CopiesTheTextAsShownWithoutTheCuts) {
+    const std::string page = MarkupPage(true);
     memo.SetText(page);
     memo.setFocus();
     QTest::keyClick(&memo, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(&memo, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(Shown(memo), ShownOf(page));
-    EXPECT_EQ(QApplication::clipboard()->text(), memo.toPlainText());
+    EXPECT_EQ(QApplication::clipboard()->text(), ShownOf(page));
+
+    // Part of a line across a cut.
+    const QTextBlock first = memo.document()->firstBlock();
+    ASSERT_EQ(first.userState(), SoftEndState);
+    QTextCursor part(memo.document());
+    part.setPosition(first.length() - 10);
+    part.setPosition(first.next().position() + 10, QTextCursor::KeepAnchor);
+    memo.setTextCursor(part);
+    QTest::keyClick(&memo, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), ShownOf(page).mid(first.length() - 10, 19));
 }
 
 TEST_F(BigPageEdit, AppendingToAPartlyShownTextKeepsItWhole) {

@@ -1,6 +1,7 @@
 #include "memo.h"
 
 #include <QEvent>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -159,6 +160,14 @@ bool TMemo::event(QEvent* event) {
 bool TMemo::viewportEvent(QEvent* event) {
     if (TouchesText(event->type())) LoadAll();
     return QPlainTextEdit::viewportEvent(event);
+}
+
+// A copy of a long line is one line, not one per block.
+QMimeData* TMemo::createMimeDataFromSelection() const {
+    const QTextCursor selection = textCursor();
+    auto* mime = new QMimeData;
+    mime->setText(TextBetween(*document(), selection.selectionStart(), selection.selectionEnd()));
+    return mime;
 }
 
 void TMemo::LoadAll() {

@@ -30,6 +30,7 @@ class TMemo : public QPlainTextEdit, public TextPane, public LogSink {
   protected:
     bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    QMimeData* createMimeDataFromSelection() const override;
 
   private:
     void ReplaceText(const PaneBlocks& blocks);

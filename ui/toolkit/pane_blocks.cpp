@@ -112,6 +112,21 @@ std::string JoinBlocks(const QTextDocument& document) {
     return EncodeGbk(text);
 }
 
+QString TextBetween(const QTextDocument& document, int start, int end) {
+    QString text;
+    for (QTextBlock block = document.findBlock(start); block.isValid() && block.position() <= end;
+         block = block.next()) {
+        const int from = std::max(start - block.position(), 0);
+        const int to = std::min(end - block.position(), block.length() - 1);
+        text += QStringView(block.text()).mid(from, to - from);
+        if (end >= block.position() + block.length() && block.userState() != SoftEndState) {
+            text += u'\n';
+        }
+    }
+    text.replace(QChar::LineSeparator, u'\n');
+    return text;
+}
+
 void CarryEndStateAcrossSplit(QTextDocument& document, int position, int added) {
     const QTextBlock first = document.findBlock(position);
     QTextBlock last = document.findBlock(position + added);

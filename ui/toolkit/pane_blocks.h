@@ -41,6 +41,10 @@ void MarkBlockEnds(QTextDocument& document, int first_block, const PaneBlocks& b
 // (and a line separator the user typed) becomes CR LF.
 std::string JoinBlocks(const QTextDocument& document);
 
+// The text between two positions as the user reads it: cuts join their blocks again, every
+// other block end and line separator is a '\n'. What a copy or a drag takes.
+QString TextBetween(const QTextDocument& document, int start, int end);
+
 // After a user edit that split a block, Qt leaves the old state on the first part; the end
 // that the state describes now belongs to the last part.
 void CarryEndStateAcrossSplit(QTextDocument& document, int position, int added);
