@@ -248,8 +248,11 @@ TEST_F(BigPageEdit, OldLogLinesShowAgainWhenScrolledBackTo) {
     memo.repaint();
     const QTextBlock first = memo.document()->firstBlock();
     EXPECT_EQ(memo.cursorForPosition(QPoint(1, 1)).blockNumber(), 0);
-    EXPECT_GE(first.layout()->lineCount(), 1);
-    EXPECT_EQ(first.layout()->lineAt(0).textLength(), first.length() - 1);
+    // Log lines share blocks: every line of the first block is laid out, to its end.
+    const QTextLayout& layout = *first.layout();
+    EXPECT_EQ(layout.lineCount(), first.text().count(QChar::LineSeparator) + 1);
+    const QTextLine last_line = layout.lineAt(layout.lineCount() - 1);
+    EXPECT_EQ(last_line.textStart() + last_line.textLength(), first.length() - 1);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <new>
 #include <utility>
 
+#include "log_lines.h"
 #include "lookup/pane_text.h"
 #include "pane_blocks.h"
 
@@ -18,7 +19,7 @@ namespace {
 // What the widget gets of a new text: several screens of the largest pane. More comes in
 // pieces that double each time, so scrolling to the end of a huge page loads it in a few
 // steps.
-constexpr std::size_t kFirstPieceBytes = 16 << 10;
+constexpr std::size_t kFirstPieceBytes = 4 << 10;
 
 class ChangingText {
   public:
@@ -131,15 +132,16 @@ std::string TMemo::GetText() const { return edited_ ? JoinBlocks(*document()) : 
 void TMemo::AppendLine(std::string_view line) {
     LoadAll();
     const bool at_line_start = AtLineStart(*document());
-    std::string piece;
-    piece.reserve(line.size() + 2);
-    if (!at_line_start) piece += "\r\n";
-    piece += line;
-    if (at_line_start) piece += "\r\n";
-    const PaneBlocks blocks = SplitIntoBlocks(piece);
     {
         OwnChange own(changing_, *document());
-        AppendBlocks(*document(), blocks, false);
+        if (at_line_start) {
+            AppendLogLine(*document(), line);
+        } else {
+            // The user took the last line break away: the line goes on a line of its own.
+            std::string piece = "\r\n";
+            piece += line;
+            AppendBlocks(*document(), SplitIntoBlocks(piece), false);
+        }
         // The caret follows the new line, so the end of the log is what the pane shows.
         QTextCursor end(document());
         end.movePosition(QTextCursor::End);

@@ -141,7 +141,8 @@ void CarryEndStateAcrossSplit(QTextDocument& document, int position, int added) 
 
 bool AtLineStart(const QTextDocument& document) {
     const QTextBlock last = document.lastBlock();
-    if (last.length() > 1) return false;
+    // A line separator the user typed last is a line break too.
+    if (last.length() > 1) return last.text().endsWith(QChar::LineSeparator);
     const QTextBlock previous = last.previous();
     return !previous.isValid() || previous.userState() != SoftEndState;
 }

@@ -49,7 +49,8 @@ QString TextBetween(const QTextDocument& document, int start, int end);
 // that the state describes now belongs to the last part.
 void CarryEndStateAcrossSplit(QTextDocument& document, int position, int added);
 
-// True when the document's text ends with a line break, or is empty.
+// True when the document's text ends with a line break (a block end or a line separator), or is
+// empty.
 bool AtLineStart(const QTextDocument& document);
 
 }  // namespace phrasecount::toolkit

@@ -1,0 +1,182 @@
+// The log pane packs appended lines into shared blocks; what it gives back and shows must be
+// the same as if every line had a block of its own.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QTextBlock>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "lookup/pane_text.h"
+#include "ui/toolkit/gbk.h"
+#include "ui/toolkit/log_lines.h"
+#include "ui/toolkit/memo.h"
+#include "ui/toolkit/pane_blocks.h"
+
+namespace phrasecount::toolkit {
+namespace {
+
+// Short lines of a run's log, with some Chinese, an empty one and now and then one longer
+// than a block.
+std::string LogLine(int n) {
+    if (n % 97 == 13) return std::string();
+    if (n % 500 == 250) return "long:" + std::string(MaxBlockChars * 3, 'w');
+    return "\xCD\xAC\xB3\xF0" + std::to_string(n) + ":\xCD\xF8\xD2\xB3\xD4\xBC" +
+           std::to_string(n * 37);  // 同仇<n>:网页约<m>
+}
+
+QString Shown(const TMemo& memo) {
+    const QTextDocument& document = *memo.document();
+    return TextBetween(document, 0, document.characterCount() - 1);
+}
+
+QString ShownOf(const std::string& bytes) {
+    return DecodeGbk(bytes).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+class LogPaneTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        memo.resize(489, 274);
+        memo.show();
+        memo.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&memo));
+    }
+    // Appends lines first..end-1 to the pane and to `expected` by the pane text's rule.
+    void Append(int first, int end) {
+        for (int n = first; n < end; ++n) {
+            memo.AppendLine(LogLine(n));
+            AppendPaneLine(expected, LogLine(n));
+        }
+    }
+    void PlaceCaret(int position) {
+        QTextCursor caret(memo.document());
+        caret.setPosition(position);
+        memo.setTextCursor(caret);
+    }
+    // Where line n of the log starts in the document: each earlier line and its break.
+    // Lines before the first one longer than a block only: a cut is a character but no byte.
+    int StartOfLine(int n) const {
+        int position = 0;
+        for (int i = 0; i < n; ++i) position += static_cast<int>(DecodeGbk(LogLine(i)).size()) + 1;
+        return position;
+    }
+    int StartByteOfLine(int n) const {
+        std::size_t byte = 0;
+        for (int i = 0; i < n; ++i) byte += LogLine(i).size() + 2;
+        return static_cast<int>(byte);
+    }
+    TMemo memo{nullptr};
+    std::string expected;
+};
+
+TEST_F(LogPaneTest, ThousandsOfLinesGiveBackTheExactBytesAndShowOneLineEach) {
+    Append(0, 3000);
+    EXPECT_TRUE(memo.GetText() == expected);
+    EXPECT_TRUE(Shown(memo) == ShownOf(expected));
+    // Lines share blocks, and no block grows past the bound a cut keeps to.
+    EXPECT_LT(memo.document()->blockCount(), 3000 / 8);
+    for (QTextBlock b = memo.document()->begin(); b.isValid(); b = b.next()) {
+        EXPECT_LE(b.length() - 1, MaxBlockChars);
+        EXPECT_LT(b.text().count(QChar::LineSeparator), MaxLinesPerBlock);
+    }
+    // Each line is a line of its own on screen: the view is at the end, where the last
+    // packed block is laid out.
+    QApplication::processEvents();
+    const QTextBlock packed = memo.document()->lastBlock().previous();
+    ASSERT_GT(packed.text().count(QChar::LineSeparator), 0);
+    ASSERT_NE(packed.layout(), nullptr);
+    EXPECT_GE(packed.layout()->lineCount(), packed.text().count(QChar::LineSeparator) + 1);
+}
+
+struct EditCase {
+    const char* name;
+    int line;    // the caret goes to the start of this line plus `offset`; -1: the end
+    int offset;  // in characters
+    std::function<void()> keys;
+    // What the edit does to the log's bytes, given where the caret was; null: not checked.
+    std::function<std::string(const std::string& text, std::size_t at)> edited;
+};
+
+void PrintTo(const EditCase& c, std::ostream* out) { *out << c.name; }
+
+class LogEdit : public LogPaneTest, public testing::WithParamInterface<EditCase> {};
+
+TEST_P(LogEdit, GivesTheEditedTextAndAppendsByTheRule) {
+    Append(0, 1000);
+    const EditCase& c = GetParam();
+    memo.setFocus();
+    if (c.line < 0) {
+        QTest::keyClick(&memo, Qt::Key_End, Qt::ControlModifier);
+    } else {
+        // Inside a block that packs several lines, not at a block's start.
+        ASSERT_EQ(memo.document()->characterAt(StartOfLine(c.line) - 1), QChar::LineSeparator);
+        PlaceCaret(StartOfLine(c.line) + c.offset);
+    }
+    c.keys();
+    if (c.edited) {
+        std::size_t at = expected.size();
+        if (c.line >= 0) {
+            const QString before = DecodeGbk(LogLine(c.line)).left(c.offset);
+            at = static_cast<std::size_t>(StartByteOfLine(c.line)) + EncodeGbk(before).size();
+        }
+        EXPECT_TRUE(memo.GetText() == c.edited(expected, at));
+    }
+    expected = memo.GetText();
+    EXPECT_TRUE(Shown(memo) == ShownOf(expected));
+
+    Append(1000, 1300);
+    EXPECT_TRUE(memo.GetText() == expected);
+    EXPECT_TRUE(Shown(memo) == ShownOf(expected));
+}
+
+const EditCase kEditCases[] = {
+    {"BreakInsideAPackedBlock", 100, 3,
+     [] {
+         QTest::keyClicks(QApplication::focusWidget(), "Z");
+         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+     },
+     [](const std::string& text, std::size_t at) {
+         return text.substr(0, at) + "Z\r\n" + text.substr(at);
+     }},
+    {"JoinTwoLinesOfAPackedBlock", 101, 0,
+     [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace); },
+     [](const std::string& text, std::size_t at) {
+         return text.substr(0, at - 2) + text.substr(at);
+     }},
+    {"LineSeparatorTypedInsideAPackedBlock", 102, 2,
+     [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ShiftModifier); },
+     [](const std::string& text, std::size_t at) {
+         return text.substr(0, at) + "\r\n" + text.substr(at);
+     }},
+    {"LastLineBreakRemoved", -1, 0,
+     [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace); },
+     [](const std::string& text, std::size_t at) { return text.substr(0, at - 2); }},
+    {"TypedAfterTheLastLine", -1, 0, [] { QTest::keyClicks(QApplication::focusWidget(), "x"); },
+     [](const std::string& text, std::size_t) { return text + "x"; }},
+    {"EndsInATypedLineSeparator", -1, 0,
+     [] {
+         QTest::keyClicks(QApplication::focusWidget(), "x");
+         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ShiftModifier);
+     },
+     [](const std::string& text, std::size_t) { return text + "x\r\n"; }},
+    {"EmptyLinesAdded", -1, 0,
+     [] {
+         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+     },
+     [](const std::string& text, std::size_t) { return text + "\r\n\r\n"; }},
+    {"AllRemoved", -1, 0,
+     [] {
+         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+     },
+     [](const std::string&, std::size_t) { return std::string(); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Edits, LogEdit, testing::ValuesIn(kEditCases),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+}  // namespace
+}  // namespace phrasecount::toolkit
