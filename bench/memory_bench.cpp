@@ -40,6 +40,7 @@ void BM_RunMemory(benchmark::State& state) {
                   " HTTP/1.1\r\n\r\n";
     const standin::Answer answer = standin::SearchAnswer(request, {kPageBytes, one_line});
     standin::StandIn server([answer](const standin::Request&) { return answer; });
+    server.KeepRequests(false);
 
     TForm1 form;
     MeasuringPause pause;

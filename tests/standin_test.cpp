@@ -60,6 +60,23 @@ TEST(StandInPage, PadsToTheAskedSizeOnOneLineWhenAsked) {
     EXPECT_GT(std::count(lines.begin(), lines.end(), '\n'), 1000);
 }
 
+TEST(StandInServer, AnswersWithoutKeepingRequestsWhenToldTo) {
+    StandIn server({Answer("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n")});
+    server.KeepRequests(false);
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(server.port());
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const std::string request = "GET /s HTTP/1.1\r\nHost: x\r\n\r\n";
+    ASSERT_EQ(::send(fd, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
+    char buf[64];
+    EXPECT_GT(::recv(fd, buf, sizeof buf, 0), 0);  // answered all the same
+    EXPECT_TRUE(server.requests().empty());
+    ::close(fd);
+}
+
 TEST(StandInServer, StopsAtOnceWithAStalledClientConnected) {
     StandIn server({Answer("HTTP/1.1 200 OK\r\n").Stall()});
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);

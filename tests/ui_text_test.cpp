@@ -199,5 +199,23 @@ TEST(PhraseBoxEdit, TypedTextIsEncodedBack) {
               "ab\xB3\xF0\x80");
 }
 
+TEST(PhraseBoxEdit, TheSameTextAgainReplacesAnEdit) {
+    TEdit edit(nullptr);
+    edit.show();
+    edit.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&edit));
+    edit.SetText("\xCD\xAC");
+    edit.SetText("\xCD\xAC");
+    EXPECT_EQ(edit.text(), QString::fromUtf8("同"));
+    QTest::keyClick(&edit, Qt::Key_End);
+    QTest::keyClicks(&edit, "x");
+    ASSERT_EQ(edit.GetText(),
+              "\xCD\xAC"
+              "x");
+    edit.SetText("\xCD\xAC");
+    EXPECT_EQ(edit.text(), QString::fromUtf8("同"));
+    EXPECT_EQ(edit.GetText(), "\xCD\xAC");
+}
+
 }  // namespace
 }  // namespace phrasecount::toolkit

@@ -183,7 +183,7 @@ void StandIn::Advance(Connection& c) {
             }
             Request request{c.in.substr(0, end + 4), c.id};
             c.in.erase(0, end + 4);
-            {
+            if (keep_requests_) {
                 std::lock_guard lock(mutex_);
                 requests_.push_back(request.raw);
             }

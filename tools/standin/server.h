@@ -43,6 +43,8 @@ class StandIn {
     std::uint16_t port() const { return port_; }
     std::string Address(std::string_view target) const;  // "http://127.0.0.1:port" + target
     std::vector<std::string> requests() const;           // raw bytes, in arrival order
+    // Off: requests are answered but not kept, so that a long run's memory is the client's.
+    void KeepRequests(bool keep) { keep_requests_ = keep; }
     std::size_t connections() const { return connections_.load(); }
 
   private:
@@ -56,6 +58,7 @@ class StandIn {
     std::uint16_t port_ = 0;
     std::atomic<bool> stopping_{false};
     std::atomic<std::size_t> connections_{0};
+    std::atomic<bool> keep_requests_{true};
     mutable std::mutex mutex_;
     std::vector<std::string> requests_;
     std::thread thread_;

@@ -13,6 +13,8 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 void TEdit::SetText(std::string_view text) {
+    // The same text again would cost a layout and a paint of the large font for nothing.
+    if (!edited_ && text == bytes_ && !bytes_.empty()) return;
     setText(DecodeGbk(text));
     bytes_.assign(text);
     edited_ = false;
