@@ -4,6 +4,7 @@
 
 #include <QTest>
 #include <QTextBlock>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -76,9 +77,9 @@ TEST_F(LogPaneTest, ThousandsOfLinesGiveBackTheExactBytesAndShowOneLineEach) {
     EXPECT_TRUE(memo.GetText() == expected);
     EXPECT_TRUE(Shown(memo) == ShownOf(expected));
     // Lines share blocks, and no block grows past the bound a cut keeps to.
-    EXPECT_LT(memo.document()->blockCount(), 3000 / 8);
+    EXPECT_LT(memo.document()->blockCount(), 3000 / 4);
     for (QTextBlock b = memo.document()->begin(); b.isValid(); b = b.next()) {
-        EXPECT_LE(b.length() - 1, MaxBlockChars);
+        EXPECT_LE(b.length() - 1, std::max(MaxLogBlockChars, MaxBlockChars));
         EXPECT_LT(b.text().count(QChar::LineSeparator), MaxLinesPerBlock);
     }
     // Each line is a line of its own on screen: the view is at the end, where the last

@@ -15,7 +15,7 @@ namespace {
 // separator at its end reads as the same line break that its block end was.
 bool HasRoomFor(const QTextBlock& block, qsizetype chars) {
     if (!block.isValid() || block.userState() == SoftEndState) return false;
-    if (block.length() + chars > MaxBlockChars) return false;
+    if (block.length() + chars > MaxLogBlockChars) return false;
     const QString text = block.text();
     return std::count(text.cbegin(), text.cend(), QChar(QChar::LineSeparator)) <
            MaxLinesPerBlock - 1;
