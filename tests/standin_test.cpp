@@ -15,6 +15,23 @@
 namespace phrasecount::standin {
 namespace {
 
+// A client below HTTP: connects to the server and sends one request, leaving the socket
+// open so a test can watch what the server does with it. -1 when that fails.
+int SendRawRequest(std::uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(port);
+    const std::string request = "GET /s HTTP/1.1\r\nHost: x\r\n\r\n";
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::send(fd, request.data(), request.size(), 0) != static_cast<ssize_t>(request.size())) {
+        if (fd >= 0) ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 constexpr std::string_view kPagesMarker = "\xCD\xF8\xD2\xB3\xD4\xBC";
 constexpr std::string_view kTimeMarker = "\xD3\xC3\xCA\xB1";
 
@@ -63,14 +80,8 @@ TEST(StandInPage, PadsToTheAskedSizeOnOneLineWhenAsked) {
 TEST(StandInServer, AnswersWithoutKeepingRequestsWhenToldTo) {
     StandIn server({Answer("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n")});
     server.KeepRequests(false);
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(server.port());
-    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    const std::string request = "GET /s HTTP/1.1\r\nHost: x\r\n\r\n";
-    ASSERT_EQ(::send(fd, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
+    const int fd = SendRawRequest(server.port());
+    ASSERT_GE(fd, 0);
     char buf[64];
     EXPECT_GT(::recv(fd, buf, sizeof buf, 0), 0);  // answered all the same
     EXPECT_TRUE(server.requests().empty());
@@ -79,20 +90,14 @@ TEST(StandInServer, AnswersWithoutKeepingRequestsWhenToldTo) {
 
 TEST(StandInServer, StopsAtOnceWithAStalledClientConnected) {
     StandIn server({Answer("HTTP/1.1 200 OK\r\n").Stall()});
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(server.port());
-    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    const std::string request = "GET /s HTTP/1.1\r\nHost: x\r\n\r\n";
-    ASSERT_EQ(::send(fd, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
+    const int fd = SendRawRequest(server.port());
+    ASSERT_GE(fd, 0);
     char buf[64];
     ASSERT_GT(::recv(fd, buf, sizeof buf, 0), 0);  // the status line, then nothing
 
     server.Stop();
     EXPECT_EQ(::recv(fd, buf, sizeof buf, 0), 0);  // the client sees the end
-    EXPECT_EQ(server.requests(), std::vector<std::string>{request});
+    EXPECT_EQ(server.requests(), std::vector<std::string>{"GET /s HTTP/1.1\r\nHost: x\r\n\r\n"});
     EXPECT_EQ(server.connections(), 1u);
     ::close(fd);
 }

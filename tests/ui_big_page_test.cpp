@@ -180,12 +180,7 @@ INSTANTIATE_TEST_SUITE_P(Touches, TouchingABigPage, testing::ValuesIn(kTouches),
 
 class BigPageEdit : public testing::Test {
   protected:
-    void SetUp() override {
-        memo.resize(489, 274);
-        memo.show();
-        memo.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&memo));
-    }
+    void SetUp() override { ASSERT_TRUE(testing_support::ShowActive(memo)); }
     TMemo memo{nullptr};
 };
 

@@ -14,6 +14,7 @@
 #include "ui/toolkit/log_lines.h"
 #include "ui/toolkit/memo.h"
 #include "ui/toolkit/pane_blocks.h"
+#include "ui_test_support.h"
 
 namespace phrasecount::toolkit {
 namespace {
@@ -38,12 +39,7 @@ QString ShownOf(const std::string& bytes) {
 
 class LogPaneTest : public testing::Test {
   protected:
-    void SetUp() override {
-        memo.resize(489, 274);
-        memo.show();
-        memo.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&memo));
-    }
+    void SetUp() override { ASSERT_TRUE(testing_support::ShowActive(memo)); }
     // Appends lines first..end-1 to the pane and to `expected` by the pane text's rule.
     void Append(int first, int end) {
         for (int n = first; n < end; ++n) {

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <filesystem>
@@ -33,6 +34,14 @@ inline void PostClick(QWidget& widget) {
     QCoreApplication::postEvent(
         &widget, new QMouseEvent(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton,
                                  Qt::NoButton, Qt::NoModifier));
+}
+
+// Shows a pane on its own at the result pane's size, active as if the user had picked it.
+inline bool ShowActive(QWidget& pane) {
+    pane.resize(489, 274);
+    pane.show();
+    pane.activateWindow();
+    return QTest::qWaitForWindowActive(&pane);
 }
 
 // Drags a pane's scroll bar to its end until the pane takes no more of its text.

@@ -98,10 +98,7 @@ TEST(GbkDecoding, InvalidBytesNeverSwallowALineBreak) {
 class PaneEditTest : public testing::Test {
   protected:
     void SetUp() override {
-        memo.resize(489, 274);
-        memo.show();
-        memo.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&memo));
+        ASSERT_TRUE(testing_support::ShowActive(memo));
         memo.setFocus();
     }
     void PlaceCaret(int position) {
