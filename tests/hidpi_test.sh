@@ -10,10 +10,6 @@ source "$root/tools/session.sh"
 
 work=$(mktemp -d)
 trap 'session_cleanup; rm -rf "$work"' EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 mkdir -p "$out"
 # Large enough for the window at ratio 2 (1376x1214).
 start_virtual_display 1600x1280x24

@@ -9,10 +9,6 @@ source "$root/tools/session.sh"
 
 work=$(mktemp -d)
 trap 'session_cleanup; rm -rf "$work"' EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 # Ends a program and waits until its window is gone, so the next search cannot find it.
 end_program() {
     kill "$1" 2>/dev/null || true

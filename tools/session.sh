@@ -4,6 +4,12 @@
 
 session_pids=()
 
+# fail MESSAGE: ends a test script with the reason.
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
 session_cleanup() {
     local pid
     for pid in "${session_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
