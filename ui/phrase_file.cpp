@@ -1,5 +1,6 @@
 #include "phrase_file.h"
 
+#include "lookup/pane_text.h"
 #include "lookup/system.h"
 
 namespace phrasecount {
@@ -19,16 +20,11 @@ std::string Reason(std::string reason) {
 }  // namespace
 
 std::vector<std::string> SplitPhrases(std::string_view text) {
-    if (auto nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
     std::vector<std::string> phrases;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') continue;
-        phrases.emplace_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    if (start < text.size()) phrases.emplace_back(text.substr(start));
+    const std::string_view last =
+        ForEachLine(text, [&phrases](std::string_view line) { phrases.emplace_back(line); });
+    // A break at the very end adds no empty phrase.
+    if (!last.empty()) phrases.emplace_back(last);
     return phrases;
 }
 
