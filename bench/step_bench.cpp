@@ -2,10 +2,17 @@
 // loopback from the stand-in, the result pane with its layout and paint, the cut, the log
 // line and the phrase box; only the one-second pause is left out. Each step of the window
 // alternates with the same step over a stock QPlainTextEdit pane, so both see the same
-// machine load.
+// machine load. Each step ends with its panes painted once, as the next phrase's event
+// dispatch would paint them.
 #include <benchmark/benchmark.h>
 
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QEvent>
+#include <algorithm>
+#include <initializer_list>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,9 +25,46 @@
 namespace phrasecount {
 namespace {
 
+constexpr std::size_t kPhrasesInTurn = 8;
+
 class NoPause final : public Pause {
   public:
     void Sleep(int) override {}
+};
+
+// Ends a step the way the next phrase's event dispatch would: what the step changed is
+// painted, once. A widget that the step's own dispatch left unpainted (its update came
+// after it) is painted by one more dispatch. False when a widget was still not painted:
+// the figure would leave its paint out.
+class PaintWatch final : public QObject {
+  public:
+    void Start() {
+        painted_.clear();
+        qApp->installEventFilter(this);
+    }
+    bool Finish(std::initializer_list<QWidget*> widgets) {
+        if (!AllPainted(widgets)) toolkit::Application->ProcessMessages();
+        qApp->removeEventFilter(this);
+        return AllPainted(widgets);
+    }
+
+  protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted_.insert(object);
+        return false;
+    }
+
+  private:
+    static QWidget* Target(QWidget* widget) {
+        auto* area = qobject_cast<QAbstractScrollArea*>(widget);
+        return area != nullptr ? area->viewport() : widget;
+    }
+    bool Painted(QWidget* widget) const { return painted_.contains(Target(widget)); }
+    bool AllPainted(std::initializer_list<QWidget*> widgets) const {
+        return std::all_of(widgets.begin(), widgets.end(),
+                           [this](QWidget* widget) { return Painted(widget); });
+    }
+    std::set<QObject*> painted_;
 };
 
 // The stand-in with one page ready, so that it answers at once.
@@ -36,38 +80,53 @@ std::unique_ptr<standin::StandIn> ServerOf(const std::string& phrase,
 void BM_LookupStep(benchmark::State& state) {
     const auto bytes = static_cast<std::size_t>(state.range(0));
     const bool one_line = state.range(1) != 0;
-    const std::string phrase = "\xCD\xAC\xB3\xF0\xB5\xD0\xE2\xE9";
-    const auto server = ServerOf(phrase, {bytes, one_line});
+    const auto server = ServerOf(BenchPhrase(0), {bytes, one_line});
     const std::string host = "127.0.0.1:" + std::to_string(server->port());
 
     TForm1 form;
     NoPause pause;
     form.SetPauseForTesting(&pause);
     form.SetSearchHostForTesting(host);
-    form.ListBox1->Add(phrase);
-    auto* stock = new bench::StockPane(&form);
-    stock->setGeometry(form.Memo2->geometry());
+    // In a window of its own: over the result pane it would hide it, and Qt does not paint
+    // what is hidden.
+    const auto stock_owner = std::make_unique<bench::StockPane>(nullptr);
+    bench::StockPane* stock = stock_owner.get();
+    stock->resize(form.Memo2->size());
     stock->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     form.show();
+    stock->show();
     toolkit::Application->ProcessMessages();
 
     const RunElements stock_run{*form.ListBox1, *stock,        *form.Memo1,
                                 *form.Edit1,    *form.IdHTTP1, *toolkit::Application,
                                 pause,          host};
+    PaintWatch paints;
+    bool painted = true;
+    std::size_t steps = 0;
+    // Each step takes another phrase, as a run does, so the phrase box and the log change
+    // as they would. A few phrases in turn: a long run has long since drawn the characters
+    // its phrases are made of, and the first drawing of a character is not what a step
+    // costs.
+    auto next_phrase = [&] {
+        form.ListBox1->Clear();
+        form.ListBox1->Add(BenchPhrase(steps++ % kPhrasesInTurn));
+    };
     auto window_step = [&] {
+        next_phrase();
+        paints.Start();
         form.Button1Click();
-        form.Memo2->repaint();
-        form.Memo1->repaint();
-        form.Edit1->repaint();
+        painted = paints.Finish({form.Memo2, form.Memo1, form.Edit1}) && painted;
     };
     auto stock_step = [&] {
+        next_phrase();
+        paints.Start();
         RunLookup(stock_run);
-        stock->repaint();
-        form.Memo1->repaint();
-        form.Edit1->repaint();
+        painted = paints.Finish({stock, form.Memo1, form.Edit1}) && painted;
     };
-    window_step();
-    stock_step();
+    for (std::size_t n = 0; n < kPhrasesInTurn; ++n) {
+        window_step();
+        stock_step();
+    }
     const std::string fragment = CountFragment(form.Memo2->GetText());
     if (fragment.empty() || fragment != CountFragment(stock->GetText())) {
         state.SkipWithError("the page's fragment was not cut");
@@ -84,6 +143,10 @@ void BM_LookupStep(benchmark::State& state) {
         start = bench::Clock::now();
         stock_step();
         stock_ms.push_back(bench::MillisSince(start));
+    }
+    if (!painted) {
+        state.SkipWithError("a pane was left unpainted by its step");
+        return;
     }
     const double window = bench::Median(window_ms);
     const double baseline = bench::Median(stock_ms);

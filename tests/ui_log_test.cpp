@@ -2,6 +2,9 @@
 // the same as if every line had a block of its own.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <QTest>
 #include <QTextBlock>
 #include <algorithm>
@@ -85,6 +88,28 @@ TEST_F(LogPaneTest, ThousandsOfLinesGiveBackTheExactBytesAndShowOneLineEach) {
     ASSERT_GT(packed.text().count(QChar::LineSeparator), 0);
     ASSERT_NE(packed.layout(), nullptr);
     EXPECT_GE(packed.layout()->lineCount(), packed.text().count(QChar::LineSeparator) + 1);
+}
+
+// An append repaints only the block it lengthened; what the screen then holds must be what
+// a paint of the whole pane draws, whether the line joined a block, began one or was cut into
+// several, and also once the view has started to scroll.
+TEST_F(LogPaneTest, TheScreenAfterEachAppendIsWhatAWholePaintDraws) {
+    memo.clearFocus();  // no caret, which blinks
+    ASSERT_FALSE(memo.hasFocus());
+    QScreen& screen = *memo.screen();
+    auto on_screen = [&] {
+        return screen.grabWindow(memo.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    auto whole_paint = [&] { return memo.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    for (int n = 0; n < 520; ++n) {
+        memo.AppendLine(LogLine(n));
+        QApplication::processEvents();
+        if (n % 13 == 0 || n % 97 == 13 || n % 500 == 250 || n % 500 == 251) {
+            const QImage shown = on_screen();
+            ASSERT_FALSE(shown.isNull());
+            ASSERT_TRUE(shown == whole_paint()) << "after line " << n;
+        }
+    }
 }
 
 struct EditCase {

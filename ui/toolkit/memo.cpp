@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <algorithm>
 #include <new>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "log_lines.h"
 #include "lookup/pane_text.h"
 #include "pane_blocks.h"
+#include "pane_layout.h"
 
 namespace phrasecount::toolkit {
 namespace {
@@ -67,9 +69,23 @@ bool TouchesText(QEvent::Type type) {
     }
 }
 
+// Qt shapes a block's text when it lays the block out and, unless told to keep it, drops the
+// result and shapes the text again for every paint. The first piece of a page is what a
+// run paints, once per page, and small enough for its shaping to be kept.
+void KeepShaping(const QTextDocument& document, qsizetype block_count) {
+    QTextBlock block = document.begin();
+    for (qsizetype n = 0; n < block_count && block.isValid(); ++n, block = block.next()) {
+        block.layout()->setCacheEnabled(true);
+    }
+}
+
 }  // namespace
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
+    auto* text = new QTextDocument(this);
+    layout_ = new PaneLayout(text);
+    text->setDocumentLayout(layout_);
+    setDocument(text);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -124,6 +140,7 @@ void TMemo::ReplaceText(const PaneBlocks& blocks) {
         edit.endEditBlock();
     }
     MarkBlockEnds(document, 0, blocks);
+    KeepShaping(document, blocks.block_count);
     verticalScrollBar()->setValue(0);
 }
 
@@ -134,6 +151,7 @@ void TMemo::AppendLine(std::string_view line) {
     const bool at_line_start = AtLineStart(*document());
     {
         OwnChange own(changing_, *document());
+        const PaneLayout::Appending appending(*layout_);
         if (at_line_start) {
             AppendLogLine(*document(), line);
         } else {

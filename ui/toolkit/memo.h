@@ -7,6 +7,7 @@
 
 #include "lookup/elements.h"
 #include "pane_blocks.h"
+#include "pane_layout.h"
 
 namespace phrasecount::toolkit {
 
@@ -41,6 +42,7 @@ class TMemo : public QPlainTextEdit, public TextPane, public LogSink {
     void LoadUpTo(std::size_t end);
     void OnContentsChange(int position, int removed, int added);
 
+    PaneLayout* layout_;      // the document's, which owns it
     std::string bytes_;       // the text while the user has not edited it
     std::size_t loaded_ = 0;  // how much of bytes_ the widget holds
     int block_count_ = 1;     // the document's, as of its last change
