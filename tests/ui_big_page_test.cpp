@@ -107,6 +107,17 @@ TEST_P(BigPage, ScrollingToTheEndShowsEveryByteAndGivesBackTheBytes) {
     EXPECT_EQ(memo.GetText(), PaneText(page));
 }
 
+// Paging down through the page, the view never rests on the end of a part: what comes
+// next is in the widget before the view is painted.
+TEST_P(BigPage, PagingDownNeverShowsTheEndOfAPart) {
+    QScrollBar& bar = *memo.verticalScrollBar();
+    for (int page_down = 0; page_down < 40; ++page_down) {
+        bar.triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QApplication::processEvents();
+        ASSERT_LT(bar.value(), bar.maximum()) << "after " << page_down + 1 << " pages down";
+    }
+}
+
 TEST_P(BigPage, TheUserEditsTheWholeText) {
     memo.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&memo));

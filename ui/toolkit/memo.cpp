@@ -18,10 +18,11 @@
 namespace phrasecount::toolkit {
 namespace {
 
-// What the widget gets of a new text: several screens of the largest pane. More comes in
-// pieces that double each time, so scrolling to the end of a huge page loads it in a few
-// steps.
-constexpr std::size_t kFirstPieceBytes = 4 << 10;
+// What the widget gets of a new text: more than the largest pane shows (14 lines of at
+// most about 80 characters), since every character given is shaped for the first paint.
+// More comes in pieces that double each time, so scrolling to the end of a huge page loads
+// it in a few steps.
+constexpr std::size_t kFirstPieceBytes = 2 << 10;
 
 class ChangingText {
   public:
@@ -97,6 +98,8 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
     const QScrollBar* bar = verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, [this] { CheckNearEndLater(); });
     connect(bar, &QScrollBar::rangeChanged, this, [this] { CheckNearEndLater(); });
+    // A page step moves the view without a valueChanged.
+    connect(bar, &QScrollBar::actionTriggered, this, [this] { CheckNearEndLater(); });
 }
 
 bool TMemo::SetText(std::string_view text) {
@@ -212,7 +215,7 @@ void TMemo::CheckNearEndLater() {
 void TMemo::LoadMoreIfNearEnd() {
     if (WholeTextLoaded()) return;
     const QScrollBar& bar = *verticalScrollBar();
-    if (bar.maximum() - bar.value() > bar.pageStep()) return;
+    if (bar.value() < bar.maximum()) return;
     LoadUpTo(PieceEnd(bytes_, loaded_ + std::max(loaded_, kFirstPieceBytes)));
 }
 

@@ -17,8 +17,8 @@ namespace phrasecount::toolkit {
 //
 // Laying out a page costs in proportion to what the widget holds, and a run shows a page
 // per phrase that is mostly never looked at. So the widget gets the start of the text, a
-// few screens' worth, and the rest as the view scrolls near the end of what it has, or all
-// of it before the user does anything with the text (focus, a key, a click, a drag).
+// screen's worth, and more whenever the view reaches the end of what it has, or all of it
+// before the user does anything with the text (focus, a key, a click, a drag).
 class TMemo : public QPlainTextEdit, public TextPane, public LogSink {
   public:
     explicit TMemo(QWidget* parent);
