@@ -1,9 +1,10 @@
-// A long run's log: 100,000 lines appended to the window's log pane, painted after every
-// hundredth line (a paint shows one screen whatever the log holds), beside the same lines appended
-// to a stock QPlainTextEdit. What matters is that a line costs the same at the end as at the start,
-// and that memory follows the text.
+// A long run's log: 100,000 lines appended to the window's log pane, with the events that
+// each line posts (its paint among them) delivered after it as a run delivers them, beside
+// the same lines appended to a stock QPlainTextEdit. What matters is that a line costs the same at
+// the end as at the start, and that memory follows the text.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,6 @@ namespace {
 
 constexpr int kLines = 100'000;
 constexpr int kEdge = 1'000;  // the first and the last this many lines are compared
-constexpr int kPaintEvery = 100;
 
 std::string LogLine(int n) {
     return BenchPhrase(static_cast<std::size_t>(n)) + ":" + std::string(PagesMarker) +
@@ -29,7 +29,7 @@ struct Fill {
     double grown_mb = 0;  // resident memory taken meanwhile
 };
 
-Fill FillLog(LogSink& pane, QWidget& widget) {
+Fill FillLog(LogSink& pane) {
     Fill fill;
     const double rss_before = bench::RssMb();
     const auto start = bench::Clock::now();
@@ -37,7 +37,9 @@ Fill FillLog(LogSink& pane, QWidget& widget) {
         const std::string line = LogLine(n);
         const auto line_start = bench::Clock::now();
         pane.AppendLine(line);
-        if (n % kPaintEvery == 0) widget.repaint();
+        // Undelivered, they would pile up and count as the pane's memory: Qt answers
+        // every change of a scroll bar's range with a queued call.
+        QCoreApplication::sendPostedEvents();
         const double ms = bench::MillisSince(line_start);
         if (n < kEdge) fill.first_ms += ms;
         if (n >= kLines - kEdge) fill.last_ms += ms;
@@ -61,8 +63,8 @@ void BM_LogLines(benchmark::State& state) {
 
     Fill window, baseline;
     for (auto _ : state) {
-        window = FillLog(*form.Memo1, *form.Memo1);
-        baseline = FillLog(*stock, *stock);
+        window = FillLog(*form.Memo1);
+        baseline = FillLog(*stock);
     }
     const double window_growth = window.last_ms / window.first_ms;
     const double stock_growth = baseline.last_ms / baseline.first_ms;

@@ -1,7 +1,8 @@
 // Memory over a run: 10,000 phrases of 500 KB pages through the window with the pause
 // left out, resident memory read at every pause. The baseline is the window's own resident
 // memory before Go; a run should add a few pages to it at most, and nothing per phrase
-// beyond its log line. Its own process, so that the peak is the run's.
+// beyond its log line. tools/bench.sh gives each run a process of its own, so that the peak
+// is the run's.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -33,6 +34,11 @@ class MeasuringPause final : public Pause {
 
 void BM_RunMemory(benchmark::State& state) {
     const bool one_line = state.range(0) != 0;
+    // 0: every phrase its own; else the list repeats this many phrases. Qt keeps the image
+    // of every character it has drawn (about 2 KB each in the 48-pixel phrase box), so a
+    // list of ever new characters grows that cache until it holds them all; a repeating
+    // list shows what a phrase costs once its characters have been drawn.
+    const auto distinct = static_cast<std::size_t>(state.range(1));
     // One page ready for every request, so that the stand-in answers at once and adds no
     // memory of its own while the run goes.
     standin::Request request;
@@ -46,7 +52,10 @@ void BM_RunMemory(benchmark::State& state) {
     MeasuringPause pause;
     form.SetPauseForTesting(&pause);
     form.SetSearchHostForTesting("127.0.0.1:" + std::to_string(server.port()));
-    for (int n = 0; n < kPhrases; ++n) form.ListBox1->Add(BenchPhrase(static_cast<std::size_t>(n)));
+    for (int n = 0; n < kPhrases; ++n) {
+        const auto index = static_cast<std::size_t>(n);
+        form.ListBox1->Add(BenchPhrase(distinct == 0 ? index : index % distinct));
+    }
     form.show();
     toolkit::Application->ProcessMessages();
     const double start_mb = bench::RssMb();
@@ -63,7 +72,8 @@ void BM_RunMemory(benchmark::State& state) {
     state.counters["pages_over_start"] = pages_over_start;
     state.counters["kb_per_phrase"] = kb_per_phrase;
 
-    const std::string shape = one_line ? "one line" : "short lines";
+    std::string shape = one_line ? "one line" : "short lines";
+    shape += distinct == 0 ? ", new phrases" : ", " + std::to_string(distinct) + " phrases in turn";
     bench::SummaryRow("run of 10,000 x 500 KB (" + shape + "), peak RSS",
                       bench::Fixed(peak_mb, 1) + " MB", bench::Fixed(start_mb, 1) + " MB at start",
                       "+" + bench::Fixed(pages_over_start, 1) + " pages", "within a few pages",
@@ -73,7 +83,12 @@ void BM_RunMemory(benchmark::State& state) {
                       "none beyond the log line", "-");
 }
 
-BENCHMARK(BM_RunMemory)->Arg(1)->ArgName("one_line")->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_RunMemory)
+    ->Args({1, 0})
+    ->Args({1, 100})
+    ->ArgNames({"one_line", "distinct"})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace phrasecount

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <algorithm>
@@ -110,6 +111,52 @@ TEST_F(LogPaneTest, TheScreenAfterEachAppendIsWhatAWholePaintDraws) {
             ASSERT_TRUE(shown == whole_paint()) << "after line " << n;
         }
     }
+}
+
+// A long log's widget holds only its last lines while the user leaves it alone; its bytes
+// hold them all, and the rest comes back when the view reaches the top or the user takes
+// the pane.
+class LongLog : public LogPaneTest {
+  protected:
+    void SetUp() override {
+        LogPaneTest::SetUp();
+        memo.clearFocus();
+        ASSERT_FALSE(memo.hasFocus());
+        Append(0, 6000);
+        ASSERT_LT(memo.document()->characterCount(), ShownOf(expected).size() / 3);
+    }
+};
+
+TEST_F(LongLog, GivesBackEveryByteAndShowsEveryLineFromTheTop) {
+    EXPECT_TRUE(memo.GetText() == expected);
+    QScrollBar& bar = *memo.verticalScrollBar();
+    for (int before = -1; before != memo.document()->characterCount();) {
+        before = memo.document()->characterCount();
+        bar.setValue(bar.minimum());
+        QApplication::processEvents();
+        // What came back went above the view, which stays on the lines it showed.
+        if (memo.document()->characterCount() != before) {
+            EXPECT_GT(bar.value(), 0);
+        }
+    }
+    EXPECT_TRUE(Shown(memo) == ShownOf(expected));
+    EXPECT_TRUE(memo.GetText() == expected);
+    Append(6000, 6100);
+    EXPECT_TRUE(memo.GetText() == expected);
+}
+
+TEST_F(LongLog, TheUserEditsTheWholeLog) {
+    memo.setFocus();
+    EXPECT_TRUE(Shown(memo) == ShownOf(expected));
+    QTest::keyClick(&memo, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(&memo, "Z");
+    expected.insert(0, "Z");
+    EXPECT_TRUE(memo.GetText() == expected);
+    // Edited, the widget holds the only copy: no line may leave it any more.
+    memo.clearFocus();
+    Append(6000, 8000);
+    EXPECT_TRUE(memo.GetText() == expected);
+    EXPECT_TRUE(Shown(memo) == ShownOf(expected));
 }
 
 struct EditCase {

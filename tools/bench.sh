@@ -11,13 +11,25 @@ export PHRASECOUNT_BENCH_SUMMARY=$out/summary.tsv
 : >"$PHRASECOUNT_BENCH_SUMMARY"
 export QT_QPA_PLATFORM=offscreen
 
-for program in "$build"/bench/*_bench; do
-    name=$(basename "$program")
-    echo "== $name" >&2
-    "$program" --benchmark_min_time=0.2 >"$out/$name.txt" 2>&1 || {
+run() {
+    "$@" >>"$out/$name.txt" 2>&1 || {
         cat "$out/$name.txt" >&2
         exit 1
     }
+}
+
+for program in "$build"/bench/*_bench; do
+    name=$(basename "$program")
+    echo "== $name" >&2
+    : >"$out/$name.txt"
+    if [ "$name" = memory_bench ]; then
+        # A process for each run: its peak must be its own.
+        for one in $("$program" --benchmark_list_tests); do
+            run "$program" --benchmark_filter="^$one\$"
+        done
+    else
+        run "$program" --benchmark_min_time=0.2
+    fi
 done
 echo "== start-up" >&2
 "$here/bench/startup.sh" "$build"

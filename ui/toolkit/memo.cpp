@@ -24,6 +24,32 @@ namespace {
 // it in a few steps.
 constexpr std::size_t kFirstPieceBytes = 2 << 10;
 
+// A log keeps every line in its bytes, but Qt keeps hundreds of bytes for each line it
+// holds. So past this many characters in the widget the lines at its top leave it, down to
+// half as many, and come back when the view reaches the top or the user touches the text.
+constexpr int kLogCharsShown = 32 << 10;
+constexpr std::size_t kFrontPieceBytes = 32 << 10;
+
+// Where the line after `count` line breaks from `from` on starts (CR LF, a lone CR and a
+// lone LF are one break each, as the widget's blocks have them).
+std::size_t AfterLineBreaks(std::string_view text, std::size_t from, std::size_t count) {
+    detail::LineBreakFinder breaks(text);
+    for (; count > 0; --count) {
+        std::size_t at = breaks.Next(from);
+        if (at == std::string_view::npos) return text.size();
+        if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
+        from = at + 1;
+    }
+    return from;
+}
+
+// Where the line that holds byte `at` starts.
+std::size_t LineStartBefore(std::string_view text, std::size_t at) {
+    if (at == 0) return 0;
+    const std::size_t previous_break = text.find_last_of("\r\n", at - 1);
+    return previous_break == std::string_view::npos ? 0 : previous_break + 1;
+}
+
 class ChangingText {
   public:
     explicit ChangingText(bool& flag) : flag_(flag) { flag_ = true; }
@@ -112,6 +138,7 @@ bool TMemo::SetText(std::string_view text) {
             ReplaceText(blocks);
         }
         bytes_ = std::move(held);
+        front_ = 0;
         loaded_ = shown;
         edited_ = false;
         return true;
@@ -150,7 +177,7 @@ void TMemo::ReplaceText(const PaneBlocks& blocks) {
 std::string TMemo::GetText() const { return edited_ ? JoinBlocks(*document()) : bytes_; }
 
 void TMemo::AppendLine(std::string_view line) {
-    LoadAll();
+    if (!edited_ && loaded_ < bytes_.size()) LoadUpTo(bytes_.size());
     const bool at_line_start = AtLineStart(*document());
     {
         OwnChange own(changing_, *document());
@@ -163,12 +190,13 @@ void TMemo::AppendLine(std::string_view line) {
             piece += line;
             AppendBlocks(*document(), SplitIntoBlocks(piece), false);
         }
-        // The caret follows the new line, so the end of the log is what the pane shows.
-        QTextCursor end(document());
-        end.movePosition(QTextCursor::End);
-        setTextCursor(end);
-        ensureCursorVisible();
     }
+    DropHeadOfLongLog();
+    // The caret follows the new line, so the end of the log is what the pane shows.
+    QTextCursor end(document());
+    end.movePosition(QTextCursor::End);
+    setTextCursor(end);
+    ensureCursorVisible();
     if (!edited_) {
         AppendPaneLine(bytes_, line);
         loaded_ = bytes_.size();
@@ -194,7 +222,66 @@ QMimeData* TMemo::createMimeDataFromSelection() const {
 }
 
 void TMemo::LoadAll() {
-    if (!WholeTextLoaded()) LoadUpTo(bytes_.size());
+    if (edited_) return;
+    if (front_ > 0) LoadFrontFrom(0);
+    if (loaded_ < bytes_.size()) LoadUpTo(bytes_.size());
+}
+
+// Whole lines from the top, never while the user has the pane (a selection may hold them),
+// nor once edited (the widget then holds the only copy).
+void TMemo::DropHeadOfLongLog() {
+    QTextDocument& document = *this->document();
+    if (edited_ || hasFocus() || document.characterCount() <= kLogCharsShown) return;
+    int chars = document.characterCount();
+    std::size_t line_breaks = 0;
+    std::size_t breaks_before_kept = 0;
+    QTextBlock kept = document.begin();
+    for (QTextBlock block = document.begin(); block.next().isValid() && chars > kLogCharsShown / 2;
+         block = block.next()) {
+        chars -= block.length();
+        line_breaks += static_cast<std::size_t>(block.text().count(QChar::LineSeparator));
+        if (block.userState() == SoftEndState) continue;  // the line goes on
+        ++line_breaks;
+        kept = block.next();
+        breaks_before_kept = line_breaks;
+    }
+    if (kept == document.begin() || !kept.next().isValid()) return;
+    {
+        OwnChange own(changing_, document);
+        QTextCursor head(&document);
+        head.beginEditBlock();
+        head.setPosition(kept.position(), QTextCursor::KeepAnchor);
+        head.removeSelectedText();
+        head.endEditBlock();
+    }
+    front_ = AfterLineBreaks(bytes_, front_, breaks_before_kept);
+}
+
+// The view stays on the text it showed.
+void TMemo::LoadFrontFrom(std::size_t start) {
+    QTextDocument& document = *this->document();
+    PaneBlocks blocks = SplitIntoBlocks(std::string_view(bytes_).substr(start, front_ - start));
+    // The piece ends with a line break: its empty last block is the widget's first line.
+    blocks.block_count -= 1;
+    QScrollBar& bar = *verticalScrollBar();
+    const int lines_above_view = bar.value();
+    {
+        OwnChange own(changing_, document);
+        QTextCursor top(&document);
+        top.beginEditBlock();
+        top.insertText(blocks.text);
+        top.endEditBlock();
+        MarkBlockEnds(document, 0, blocks);
+    }
+    front_ = start;
+    const QTextBlock old_first = document.findBlockByNumber(static_cast<int>(blocks.block_count));
+    bar.setValue(old_first.firstLineNumber() + lines_above_view);
+}
+
+void TMemo::LoadFrontPiece() {
+    const std::size_t start =
+        front_ > kFrontPieceBytes ? LineStartBefore(bytes_, front_ - kFrontPieceBytes) : 0;
+    LoadFrontFrom(start);
 }
 
 // Later: the scroll bar changes while the widget lays out and paints, when the document must
@@ -215,6 +302,11 @@ void TMemo::CheckNearEndLater() {
 void TMemo::LoadMoreIfNearEnd() {
     if (WholeTextLoaded()) return;
     const QScrollBar& bar = *verticalScrollBar();
+    if (front_ > 0 && bar.value() == bar.minimum()) {
+        LoadFrontPiece();
+        return;
+    }
+    if (loaded_ >= bytes_.size()) return;
     if (bar.value() < bar.maximum()) return;
     LoadUpTo(PieceEnd(bytes_, loaded_ + std::max(loaded_, kFirstPieceBytes)));
 }
@@ -237,6 +329,7 @@ void TMemo::OnContentsChange(int position, int removed, int added) {
     if (!edited_) {
         edited_ = true;
         std::string().swap(bytes_);
+        front_ = 0;
         loaded_ = 0;
     }
     // An input-method commit is reported as a change of its whole block, up to the next

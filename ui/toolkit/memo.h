@@ -35,8 +35,11 @@ class TMemo : public QPlainTextEdit, public TextPane, public LogSink {
 
   private:
     void ReplaceText(const PaneBlocks& blocks);
-    bool WholeTextLoaded() const { return edited_ || loaded_ >= bytes_.size(); }
+    bool WholeTextLoaded() const { return edited_ || (front_ == 0 && loaded_ >= bytes_.size()); }
     void LoadAll();
+    void DropHeadOfLongLog();
+    void LoadFrontFrom(std::size_t start);
+    void LoadFrontPiece();
     void CheckNearEndLater();
     void LoadMoreIfNearEnd();
     void LoadUpTo(std::size_t end);
@@ -44,7 +47,8 @@ class TMemo : public QPlainTextEdit, public TextPane, public LogSink {
 
     PaneLayout* layout_;      // the document's, which owns it
     std::string bytes_;       // the text while the user has not edited it
-    std::size_t loaded_ = 0;  // how much of bytes_ the widget holds
+    std::size_t front_ = 0;   // bytes_ before what the widget holds: a long log's head
+    std::size_t loaded_ = 0;  // bytes_ up to what the widget holds
     int block_count_ = 1;     // the document's, as of its last change
     bool edited_ = false;
     bool check_posted_ = false;
