@@ -24,10 +24,12 @@ class MeasuringPause final : public Pause {
   public:
     void Sleep(int) override {
         ++phrases;
+        if (phrases == 1) after_first_mb = bench::RssMb();
         if (phrases == kPhrases / 10) at_tenth_mb = bench::RssMb();
         if (phrases == kPhrases) at_end_mb = bench::RssMb();
     }
     int phrases = 0;
+    double after_first_mb = 0;
     double at_tenth_mb = 0;
     double at_end_mb = 0;
 };
@@ -78,6 +80,13 @@ void BM_RunMemory(benchmark::State& state) {
                       bench::Fixed(peak_mb, 1) + " MB", bench::Fixed(start_mb, 1) + " MB at start",
                       "+" + bench::Fixed(pages_over_start, 1) + " pages", "within a few pages",
                       bench::Verdict(pages_over_start <= 8));
+    // What the first phrase brings once: library code and tables first used (HTTP, the GBK
+    // converter, text shaping), the connection, the first page and its glyphs.
+    const double pages_over_first = (peak_mb - pause.after_first_mb) / page_mb;
+    state.counters["pages_over_first"] = pages_over_first;
+    bench::SummaryRow("run of 10,000 x 500 KB (" + shape + "), peak over the first phrase",
+                      "+" + bench::Fixed(pages_over_first, 1) + " pages",
+                      bench::Fixed(pause.after_first_mb, 1) + " MB after it", "-", "-", "-");
     bench::SummaryRow("run of 10,000 x 500 KB (" + shape + "), growth",
                       bench::Fixed(kb_per_phrase, 2) + " KB/phrase", "-", "-",
                       "none beyond the log line", "-");
