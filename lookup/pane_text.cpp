@@ -27,4 +27,24 @@ void AppendPaneLine(std::string& pane_text, std::string_view line) {
     }
 }
 
+std::size_t AfterLineBreaks(std::string_view text, std::size_t from, std::size_t count) {
+    detail::LineBreakFinder breaks(text);
+    for (; count > 0; --count) {
+        std::size_t at = breaks.Next(from);
+        if (at == std::string_view::npos) return text.size();
+        if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
+        from = at + 1;
+    }
+    return from;
+}
+
+std::size_t LineStartBefore(std::string_view text, std::size_t at) {
+    if (at == 0) return 0;
+    const std::size_t previous_break = text.find_last_of("\r\n", at - 1);
+    if (previous_break == std::string_view::npos) return 0;
+    std::size_t start = previous_break + 1;
+    if (text[previous_break] == '\r' && start < text.size() && text[start] == '\n') ++start;
+    return start;
+}
+
 }  // namespace phrasecount

@@ -62,4 +62,12 @@ void AppendPaneLine(std::string& pane_text, std::string_view line);
 // True when the text ends with CR or LF.
 bool EndsWithLineBreak(std::string_view text);
 
+// Where the line after `count` line breaks from `from` on starts (CR LF, a lone CR and a
+// lone LF are one break each); the text's size when it has fewer.
+std::size_t AfterLineBreaks(std::string_view text, std::size_t from, std::size_t count);
+
+// Where the line that holds byte `at` starts; a CR LF is one break, so a line never starts
+// between its two bytes.
+std::size_t LineStartBefore(std::string_view text, std::size_t at);
+
 }  // namespace phrasecount

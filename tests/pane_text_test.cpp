@@ -34,4 +34,32 @@ TEST(AppendPaneLineTest, PutsTheBreakWhereTheTextNeedsIt) {
 }
 
 }  // namespace
+struct LineCase {
+    const char* text;
+    std::size_t at;
+    std::size_t line_start;  // LineStartBefore(text, at)
+};
+
+TEST(LineStartBeforeTest, NeverStartsALineInsideACrLf) {
+    const LineCase cases[] = {
+        {"abc", 2, 0},      {"ab\r\ncd", 2, 0}, {"ab\r\ncd", 3, 4}, {"ab\r\ncd", 4, 4},
+        {"ab\r\ncd", 6, 4}, {"ab\rcd", 4, 3},   {"ab\ncd", 3, 3},   {"a\n\rb", 3, 3},
+        {"a\n\rb", 2, 2},   {"\r\n", 1, 2},     {"", 0, 0},
+    };
+    for (const LineCase& c : cases) {
+        EXPECT_EQ(LineStartBefore(c.text, c.at), c.line_start) << c.text << " at " << c.at;
+    }
+}
+
+TEST(AfterLineBreaksTest, CountsEachKindOfBreakOnce) {
+    const std::string text = "a\r\nb\rc\nd\n\re";
+    EXPECT_EQ(AfterLineBreaks(text, 0, 0), 0u);
+    EXPECT_EQ(AfterLineBreaks(text, 0, 1), 3u);
+    EXPECT_EQ(AfterLineBreaks(text, 0, 2), 5u);
+    EXPECT_EQ(AfterLineBreaks(text, 0, 3), 7u);
+    EXPECT_EQ(AfterLineBreaks(text, 0, 5), 10u);  // LF CR is two breaks
+    EXPECT_EQ(AfterLineBreaks(text, 3, 1), 5u);
+    EXPECT_EQ(AfterLineBreaks(text, 0, 6), text.size());
+}
+
 }  // namespace phrasecount

@@ -30,26 +30,6 @@ constexpr std::size_t kFirstPieceBytes = 2 << 10;
 constexpr int kLogCharsShown = 32 << 10;
 constexpr std::size_t kFrontPieceBytes = 32 << 10;
 
-// Where the line after `count` line breaks from `from` on starts (CR LF, a lone CR and a
-// lone LF are one break each, as the widget's blocks have them).
-std::size_t AfterLineBreaks(std::string_view text, std::size_t from, std::size_t count) {
-    detail::LineBreakFinder breaks(text);
-    for (; count > 0; --count) {
-        std::size_t at = breaks.Next(from);
-        if (at == std::string_view::npos) return text.size();
-        if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
-        from = at + 1;
-    }
-    return from;
-}
-
-// Where the line that holds byte `at` starts.
-std::size_t LineStartBefore(std::string_view text, std::size_t at) {
-    if (at == 0) return 0;
-    const std::size_t previous_break = text.find_last_of("\r\n", at - 1);
-    return previous_break == std::string_view::npos ? 0 : previous_break + 1;
-}
-
 class ChangingText {
   public:
     explicit ChangingText(bool& flag) : flag_(flag) { flag_ = true; }
