@@ -26,12 +26,18 @@ class MeasuringPause final : public Pause {
         ++phrases;
         if (phrases == 1) after_first_mb = bench::RssMb();
         if (phrases == kPhrases / 10) at_tenth_mb = bench::RssMb();
-        if (phrases == kPhrases) at_end_mb = bench::RssMb();
+        if (phrases == kPhrases) {
+            at_end_mb = bench::RssMb();
+            anon_at_end_mb = bench::StatusKb("RssAnon") / 1024;
+            file_at_end_mb = bench::StatusKb("RssFile") / 1024;
+        }
     }
     int phrases = 0;
     double after_first_mb = 0;
     double at_tenth_mb = 0;
     double at_end_mb = 0;
+    double anon_at_end_mb = 0;  // the program's own memory
+    double file_at_end_mb = 0;  // pages of libraries and fonts it has read
 };
 
 void BM_RunMemory(benchmark::State& state) {
@@ -61,6 +67,8 @@ void BM_RunMemory(benchmark::State& state) {
     form.show();
     toolkit::Application->ProcessMessages();
     const double start_mb = bench::RssMb();
+    const double anon_start_mb = bench::StatusKb("RssAnon") / 1024;
+    const double file_start_mb = bench::StatusKb("RssFile") / 1024;
 
     for (auto _ : state) form.Button1Click();
 
@@ -87,6 +95,11 @@ void BM_RunMemory(benchmark::State& state) {
     bench::SummaryRow("run of 10,000 x 500 KB (" + shape + "), peak over the first phrase",
                       "+" + bench::Fixed(pages_over_first, 1) + " pages",
                       bench::Fixed(pause.after_first_mb, 1) + " MB after it", "-", "-", "-");
+    bench::SummaryRow(
+        "run of 10,000 x 500 KB (" + shape + "), RSS at the end over start",
+        "+" + bench::Fixed(pause.anon_at_end_mb - anon_start_mb, 1) + " MB own",
+        "+" + bench::Fixed(pause.file_at_end_mb - file_start_mb, 1) + " MB of files read", "-", "-",
+        "-");
     bench::SummaryRow("run of 10,000 x 500 KB (" + shape + "), growth",
                       bench::Fixed(kb_per_phrase, 2) + " KB/phrase", "-", "-",
                       "none beyond the log line", "-");
