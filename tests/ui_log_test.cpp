@@ -159,6 +159,19 @@ TEST_F(LongLog, TheUserEditsTheWholeLog) {
     EXPECT_TRUE(Shown(memo) == ShownOf(expected));
 }
 
+// The user working in the log went to another window: the pane keeps every line, as the
+// selection and the caret come back with the window.
+TEST_F(LogPaneTest, ALogKeepsEveryLineWhileItIsItsWindowsFocus) {
+    memo.setFocus();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_FALSE(memo.hasFocus());
+    Append(0, 6000);
+    EXPECT_TRUE(Shown(memo) == ShownOf(expected));
+}
+
 struct EditCase {
     const char* name;
     int line;    // the caret goes to the start of this line plus `offset`; -1: the end

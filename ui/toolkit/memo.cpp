@@ -207,11 +207,14 @@ void TMemo::LoadAll() {
     if (loaded_ < bytes_.size()) LoadUpTo(bytes_.size());
 }
 
-// Whole lines from the top, never while the user has the pane (a selection may hold them),
-// nor once edited (the widget then holds the only copy).
+// Whole lines from the top, never while the pane is its window's focus (a selection may hold
+// them, and comes back with the window), nor once edited (the widget then holds the only
+// copy).
 void TMemo::DropHeadOfLongLog() {
     QTextDocument& document = *this->document();
-    if (edited_ || hasFocus() || document.characterCount() <= kLogCharsShown) return;
+    if (edited_ || window()->focusWidget() == this || document.characterCount() <= kLogCharsShown) {
+        return;
+    }
     int chars = document.characterCount();
     std::size_t line_breaks = 0;
     std::size_t breaks_before_kept = 0;
