@@ -52,6 +52,13 @@ std::string Letters() {
     return page;
 }
 
+// The narrowest characters there are, so that a screen takes the most bytes.
+std::string NarrowLetters() {
+    std::string page;
+    while (page.size() < kPageBytes) page += "il.|:'!,"[page.size() % 8];
+    return page;
+}
+
 struct PageCase {
     const char* name;
     std::function<std::string()> make;
@@ -64,6 +71,7 @@ const PageCase kPages[] = {
     {"MarkupInShortLines", [] { return MarkupPage(false); }},
     {"RandomBytes", RandomBytes},
     {"Letters", Letters},
+    {"NarrowLetters", NarrowLetters},
 };
 
 // What the widget shows, its blocks joined as the user sees them.
@@ -105,6 +113,20 @@ TEST_P(BigPage, ScrollingToTheEndShowsEveryByteAndGivesBackTheBytes) {
         ASSERT_LE(b.length() - 1, MaxBlockChars);
     }
     EXPECT_EQ(memo.GetText(), PaneText(page));
+}
+
+// What the widget gets first fills the pane, and more, as painted before anything else
+// loads: the pane must not show the end of a part for the phrase's second.
+TEST_P(BigPage, TheFirstPartFillsThePane) {
+    TMemo fresh{nullptr};
+    fresh.resize(memo.size());
+    fresh.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+    ASSERT_TRUE(fresh.SetText(page));
+    const int first_part = fresh.document()->characterCount();
+    fresh.repaint();
+    ASSERT_EQ(fresh.document()->characterCount(), first_part);
+    EXPECT_GT(fresh.verticalScrollBar()->maximum(), 0);
 }
 
 // Paging down through the page, the view never rests on the end of a part: what comes

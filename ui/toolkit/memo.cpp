@@ -18,11 +18,11 @@
 namespace phrasecount::toolkit {
 namespace {
 
-// What the widget gets of a new text: more than the largest pane shows (14 lines of at
-// most about 80 characters), since every character given is shaped for the first paint.
+// What the widget gets of a new text: more than the largest pane shows of most text (15
+// lines of about 75 characters), since every character given is shaped for the first paint.
 // More comes in pieces that double each time, so scrolling to the end of a huge page loads
 // it in a few steps.
-constexpr std::size_t kFirstPieceBytes = 2 << 10;
+constexpr std::size_t kFirstPieceBytes = 1536;
 
 // A log keeps every line in its bytes, but Qt keeps hundreds of bytes for each line it
 // holds. So past this many characters in the widget the lines at its top leave it, down to
@@ -121,6 +121,7 @@ bool TMemo::SetText(std::string_view text) {
         front_ = 0;
         loaded_ = shown;
         edited_ = false;
+        FillView();
         return true;
     } catch (const std::bad_alloc&) {
         return false;
@@ -199,6 +200,24 @@ QMimeData* TMemo::createMimeDataFromSelection() const {
     auto* mime = new QMimeData;
     mime->setText(TextBetween(*document(), selection.selectionStart(), selection.selectionEnd()));
     return mime;
+}
+
+// The first part of a page must fill the view: a view that reached its end would show that
+// end until events are next dispatched, a phrase's pause later. Narrow characters can make
+// a screen take more bytes than the first part has. The layout done here is the one the
+// paint would do.
+void TMemo::FillView() {
+    if (!isVisible()) return;  // no width to lay out for yet
+    const qreal view_height = viewport()->height();
+    while (!WholeTextLoaded()) {
+        qreal height = 0;
+        for (QTextBlock block = document()->begin(); block.isValid() && height <= view_height;
+             block = block.next()) {
+            height += blockBoundingRect(block).height();
+        }
+        if (height > view_height) return;
+        LoadUpTo(PieceEnd(bytes_, loaded_ + std::max(loaded_, kFirstPieceBytes)));
+    }
 }
 
 void TMemo::LoadAll() {

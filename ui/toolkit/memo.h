@@ -36,6 +36,7 @@ class TMemo : public QPlainTextEdit, public TextPane, public LogSink {
   private:
     void ReplaceText(const PaneBlocks& blocks);
     bool WholeTextLoaded() const { return edited_ || (front_ == 0 && loaded_ >= bytes_.size()); }
+    void FillView();
     void LoadAll();
     void DropHeadOfLongLog();
     void LoadFrontFrom(std::size_t start);
