@@ -84,24 +84,24 @@ void BM_RunMemory(benchmark::State& state) {
 
     std::string shape = one_line ? "one line" : "short lines";
     shape += distinct == 0 ? ", new phrases" : ", " + std::to_string(distinct) + " phrases in turn";
-    bench::SummaryRow("run of 10,000 x 500 KB (" + shape + "), peak RSS",
-                      bench::Fixed(peak_mb, 1) + " MB", bench::Fixed(start_mb, 1) + " MB at start",
+    const std::string run = "run of 10,000 x 500 KB (" + shape + "), ";
+    bench::SummaryRow(run + "peak RSS", bench::Fixed(peak_mb, 1) + " MB",
+                      bench::Fixed(start_mb, 1) + " MB at start",
                       "+" + bench::Fixed(pages_over_start, 1) + " pages", "within a few pages",
                       bench::Verdict(pages_over_start <= 8));
     // What the first phrase brings once: library code and tables first used (HTTP, the GBK
     // converter, text shaping), the connection, the first page and its glyphs.
     const double pages_over_first = (peak_mb - pause.after_first_mb) / page_mb;
     state.counters["pages_over_first"] = pages_over_first;
-    bench::SummaryRow("run of 10,000 x 500 KB (" + shape + "), peak over the first phrase",
+    bench::SummaryRow(run + "peak over the first phrase",
                       "+" + bench::Fixed(pages_over_first, 1) + " pages",
                       bench::Fixed(pause.after_first_mb, 1) + " MB after it", "-", "-", "-");
     bench::SummaryRow(
-        "run of 10,000 x 500 KB (" + shape + "), RSS at the end over start",
+        run + "RSS at the end over start",
         "+" + bench::Fixed(pause.anon_at_end_mb - anon_start_mb, 1) + " MB own",
         "+" + bench::Fixed(pause.file_at_end_mb - file_start_mb, 1) + " MB of files read", "-", "-",
         "-");
-    bench::SummaryRow("run of 10,000 x 500 KB (" + shape + "), growth",
-                      bench::Fixed(kb_per_phrase, 2) + " KB/phrase", "-", "-",
+    bench::SummaryRow(run + "growth", bench::Fixed(kb_per_phrase, 2) + " KB/phrase", "-", "-",
                       "none beyond the log line", "-");
 }
 

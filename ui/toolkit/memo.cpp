@@ -216,7 +216,7 @@ void TMemo::FillView() {
             height += blockBoundingRect(block).height();
         }
         if (height > view_height) return;
-        LoadUpTo(PieceEnd(bytes_, loaded_ + std::max(loaded_, kFirstPieceBytes)));
+        LoadNextPiece();
     }
 }
 
@@ -310,6 +310,11 @@ void TMemo::LoadMoreIfNearEnd() {
     }
     if (loaded_ >= bytes_.size()) return;
     if (bar.value() < bar.maximum()) return;
+    LoadNextPiece();
+}
+
+// Each piece as large as all before it, so that a huge page loads in a few.
+void TMemo::LoadNextPiece() {
     LoadUpTo(PieceEnd(bytes_, loaded_ + std::max(loaded_, kFirstPieceBytes)));
 }
 

@@ -43,6 +43,7 @@ class TMemo : public QPlainTextEdit, public TextPane, public LogSink {
     void LoadFrontPiece();
     void CheckNearEndLater();
     void LoadMoreIfNearEnd();
+    void LoadNextPiece();
     void LoadUpTo(std::size_t end);
     void OnContentsChange(int position, int removed, int added);
 
