@@ -1,9 +1,9 @@
 // One phrase of a lookup run with every part real: the window's HTTP client fetching over
 // loopback from the stand-in, the result pane with its layout and paint, the cut, the log
-// line and the phrase box; only the one-second pause is left out. Each step of the window
-// alternates with the same step over a stock QPlainTextEdit pane, so both see the same
-// machine load. Each step ends with its panes painted once, as the next phrase's event
-// dispatch would paint them.
+// line and the phrase box; only the one-second pause is left out. Steps of the window
+// alternate with the same steps over a stock QPlainTextEdit pane, a few of each in turn,
+// so both see the same machine load. Each step ends with its panes painted once, as the
+// next phrase's event dispatch would paint them.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractScrollArea>
@@ -26,6 +26,10 @@ namespace phrasecount {
 namespace {
 
 constexpr std::size_t kPhrasesInTurn = 8;
+// Steps of one pane in a row. A run's phrases follow each other; a stock step of a big page
+// between every two of the window's would leave the window's step with cold caches that no
+// run leaves it, and the stock step's with warm ones.
+constexpr std::size_t kStepsInARow = 5;
 
 class NoPause final : public Pause {
   public:
@@ -135,14 +139,17 @@ void BM_LookupStep(benchmark::State& state) {
 
     std::vector<double> window_ms, stock_ms;
     for (auto _ : state) {
-        auto start = bench::Clock::now();
+        const auto start = bench::Clock::now();
         window_step();
         window_ms.push_back(bench::MillisSince(start));
         state.SetIterationTime(window_ms.back() / 1000);
 
-        start = bench::Clock::now();
-        stock_step();
-        stock_ms.push_back(bench::MillisSince(start));
+        if (window_ms.size() % kStepsInARow != 0) continue;
+        for (std::size_t n = 0; n < kStepsInARow; ++n) {
+            const auto stock_start = bench::Clock::now();
+            stock_step();
+            stock_ms.push_back(bench::MillisSince(stock_start));
+        }
     }
     if (!painted) {
         state.SkipWithError("a pane was left unpainted by its step");
@@ -163,14 +170,17 @@ void BM_LookupStep(benchmark::State& state) {
                       target_ms > 0 ? bench::Verdict(window <= target_ms) : "-");
 }
 
+template <int64_t... kSizes>
 void PageSizes(benchmark::internal::Benchmark* b) {
-    for (int64_t size : {100 << 10, 1 << 20, 4 << 20}) {
+    for (int64_t size : {kSizes...}) {
         for (int64_t one_line : {0, 1}) b->Args({size, one_line});
     }
     b->ArgNames({"bytes", "one_line"})->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(BM_LookupStep)->Apply(PageSizes)->Iterations(15);
+// Small pages take more steps: their figure is the noisiest, and their steps are cheap.
+BENCHMARK(BM_LookupStep)->Apply(PageSizes<100 << 10>)->Iterations(8 * kStepsInARow);
+BENCHMARK(BM_LookupStep)->Apply(PageSizes<1 << 20, 4 << 20>)->Iterations(3 * kStepsInARow);
 
 }  // namespace
 }  // namespace phrasecount

@@ -1,6 +1,9 @@
 #include "Unit1.h"
 
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QRawFont>
 #include <QWidget>
 #include <utility>
 
@@ -22,6 +25,18 @@ constexpr int kPhraseBoxFontPixels = 48;
 QFont Tahoma(int pixels) {
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(pixels);
+    // Latin and Chinese text need no shaping: kerning and ligatures are all it would add,
+    // and shaping was a third of what showing a page cost.
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    // The font Chinese falls back to, named up front: otherwise Qt looks through the whole
+    // fallback list again for every Chinese character it lays out. Where Tahoma is missing,
+    // the font that stands in for it comes next, or the first family found after Tahoma
+    // would take over all text.
+    QStringList families{font.family(), QFontInfo(font).family(),
+                         QRawFont::fromFont(font, QFontDatabase::SimplifiedChinese).familyName()};
+    families.removeAll(QString());
+    families.removeDuplicates();
+    font.setFamilies(families);
     return font;
 }
 

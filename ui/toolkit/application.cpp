@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "error_box.h"
+#include "glyph_blending.h"
 #include "lookup/system.h"
 
 namespace phrasecount::toolkit {
@@ -37,6 +38,7 @@ void TApplication::Initialize() {
     qt_argv[0] = program_name.data();
     qt_argc = 1;
     qt_ = std::make_unique<QApplication>(qt_argc, qt_argv);
+    DrawCffGlyphsUndarkened();
     // Lets docks and task bars match the window, and its progress, to the installed entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("phrasecount"));
 }
