@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QTest>
+#include <QTextLayout>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,6 +97,32 @@ TEST_F(FormLayoutTest, FontsAndTheCjkFallback) {
     const QFontMetrics metrics(form->Edit1->font());
     for (const char32_t c : {U'同', U'仇', U'敌', U'忾', U'网', U'页'}) {
         EXPECT_TRUE(metrics.inFontUcs4(c)) << static_cast<unsigned>(c);
+    }
+}
+
+// The family of each run of glyphs Qt lays out for `text` in `font`, in order.
+QStringList RunFamilies(const QFont& font, const QString& text) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QStringList families;
+    for (const QGlyphRun& run : layout.glyphRuns()) families << run.rawFont().familyName();
+    return families;
+}
+
+TEST_F(FormLayoutTest, ChineseFallsBackToANamedFontAndLatinKeepsTahomasStandIn) {
+    QFont plain(QStringLiteral("Tahoma"));
+    plain.setPixelSize(11);
+    const QString stand_in = QFontInfo(plain).family();
+    for (QWidget* control :
+         {static_cast<QWidget*>(form->Memo2), static_cast<QWidget*>(form->Edit1)}) {
+        const QFont font = control->font();
+        for (const QString& family : RunFamilies(font, FromUtf8("同仇"))) {
+            EXPECT_TRUE(font.families().contains(family)) << family.toStdString();
+        }
+        EXPECT_EQ(RunFamilies(font, QStringLiteral("abc 123")).join(u',').toStdString(),
+                  stand_in.toStdString());
     }
 }
 
