@@ -46,7 +46,7 @@ fuzz: deps
 MINGW_CXX ?= x86_64-w64-mingw32-g++-posix
 cross-check:
 	@tools/install-deps.sh tools/packages-cross.txt
-	@for source in lookup/*.cpp ui/phrase_file.cpp; do \
+	@for source in lookup/*.cpp; do \
 		echo "$(MINGW_CXX) $$source"; \
 		$(MINGW_CXX) -std=c++20 -Wall -Wextra -Wpedantic -Werror -I. -c $$source -o /dev/null || exit 1; \
 	done

@@ -1,4 +1,4 @@
-#include "ui/phrase_file.h"
+#include "lookup/phrase_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "lookup/search_host.h"
-#include "ui/phrase_file.h"
+#include "lookup/phrase_file.h"
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/error_box.h"
 

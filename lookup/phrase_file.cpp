@@ -1,7 +1,7 @@
 #include "phrase_file.h"
 
-#include "lookup/pane_text.h"
-#include "lookup/system.h"
+#include "pane_text.h"
+#include "system.h"
 
 namespace phrasecount {
 namespace {
