@@ -1,0 +1,230 @@
+#include "batch_run.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+#include "exit_status.h"
+#include "lookup/error_text.h"
+#include "lookup/lookup_run.h"
+#include "lookup/pane_text.h"
+#include "lookup/phrase_file.h"
+#include "lookup/search_host.h"
+#include "lookup/system.h"
+#include "net/http_client.h"
+#include "options.h"
+#include "progress.h"
+#include "record_file.h"
+#include "records.h"
+#include "resume.h"
+#include "stop_signals.h"
+
+namespace phrasecount::batch {
+namespace {
+
+void Say(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t wrote = ::write(fd, text.data(), text.size());
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) return;
+        text.remove_prefix(static_cast<std::size_t>(wrote));
+    }
+}
+
+int BadInput(const Streams& streams, std::string_view message) {
+    Say(streams.error, ErrorBoxText(message) + "\n");
+    return ExitBadUsage;
+}
+
+PhraseFileResult ReadStandardInput(int fd) {
+    PhraseFileResult result;
+    std::string bytes;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            result.error = std::string("Cannot read standard input. ") + std::strerror(errno);
+            return result;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    result.phrases = SplitPhrases(bytes);
+    return result;
+}
+
+// The phrases from `first` on: a resumed run goes through the rest of the list.
+class PhraseList final : public PhraseSource {
+  public:
+    PhraseList(const std::vector<std::string>& phrases, std::size_t first)
+        : phrases_(phrases), first_(first) {}
+    int Count() const override { return static_cast<int>(phrases_.size() - first_); }
+    std::string Item(int index) const override {
+        return phrases_[first_ + static_cast<std::size_t>(index)];
+    }
+
+  private:
+    const std::vector<std::string>& phrases_;
+    std::size_t first_;
+};
+
+// The result pane without a screen: the same pane rules, the same initial text.
+class ResultPane final : public TextPane {
+  public:
+    bool SetText(std::string_view text) override {
+        text_ = PaneText(text);
+        return true;
+    }
+    std::string GetText() const override { return text_; }
+
+  private:
+    std::string text_ = "Result\r\n";
+};
+
+class NoPhraseBox final : public PhraseDisplay {
+  public:
+    void SetText(std::string_view) override {}
+};
+
+// The window's HTTP client settings are the client's defaults.
+class Fetcher final : public PageFetcher {
+  public:
+    FetchResult Get(const std::string& address) override {
+        net::HttpResult answer = client_.Get(address);
+        return {answer.ok, std::move(answer.body), std::move(answer.error)};
+    }
+
+  private:
+    net::HttpClient client_;
+};
+
+// The run's event step: where a stop signal becomes STOP, as a click would.
+class SignalEvents final : public EventPump {
+  public:
+    void ProcessMessages() override {
+        if (taken_ == 0 && StopSignals::Received() != 0) {
+            taken_ = StopSignals::Received();
+            RequestStop();
+        }
+    }
+    int taken() const { return taken_; }
+
+  private:
+    int taken_ = 0;
+};
+
+// The log pane's lines, or the records of the other formats, and the progress line.
+class Recorder final : public LogSink, public RunObserver {
+  public:
+    Recorder(Format format, RecordFile& file, Progress& progress, std::size_t first)
+        : format_(format), file_(file), progress_(progress), first_(first) {}
+
+    void AppendLine(std::string_view line) override {
+        if (format_ != Format::Log) return;
+        std::string record(line);
+        record += "\r\n";
+        Keep(record);
+    }
+
+    void PhraseDone(const PhraseOutcome& outcome) override {
+        const long long number = static_cast<long long>(first_) + outcome.index + 1;
+        if (!outcome.ok) ++failures_;
+        done_ = number;
+        if (format_ != Format::Log)
+            Keep(FormatRecord(format_, {number, outcome.phrase, outcome.fragment, outcome.ok,
+                                        outcome.failure}));
+        progress_.PhraseDone(number, failures_);
+    }
+
+    long long done() const { return done_; }
+    int failures() const { return failures_; }
+    bool write_failed() const { return write_failed_; }
+
+  private:
+    void Keep(std::string_view record) {
+        if (write_failed_ || file_.Write(record)) return;
+        // Nothing more can be kept: STOP, which the run takes right after this phrase.
+        write_failed_ = true;
+        RequestStop();
+    }
+
+    Format format_;
+    RecordFile& file_;
+    Progress& progress_;
+    std::size_t first_;
+    long long done_ = 0;
+    int failures_ = 0;
+    bool write_failed_ = false;
+};
+
+}  // namespace
+
+int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Streams& streams) {
+    const ParsedCommandLine command = ParseCommandLine(arguments);
+    Say(streams.output, command.out_text);
+    Say(streams.error, command.err_text);
+    if (!command.run) return command.status;
+    const Options& options = command.options;
+
+    // The host first, as the window refuses a bad one before anything else.
+    const SearchHostSetting host = options.host ? ParseSearchHost(*options.host) : SearchHost();
+    if (!host.ok()) return BadInput(streams, host.error);
+
+    const PhraseFileResult list = options.phrase_file == "-"
+                                      ? ReadStandardInput(streams.input)
+                                      : LoadPhraseFile(options.phrase_file);
+    if (!list.error.empty()) return BadInput(streams, list.error);
+
+    Recorded recorded;
+    long long keep_bytes = -1;  // a new file
+    if (options.resume) {
+        const FileRead earlier = ReadSharedFile(options.output);
+        if (earlier.failure == FileFailure::None) {
+            recorded = ReadRecorded(options.format, earlier.bytes, list.phrases);
+            if (!recorded.error.empty())
+                return BadInput(streams, "Cannot resume from file \"" +
+                                             FullPath(options.output) + "\". " + recorded.error);
+            keep_bytes = static_cast<long long>(recorded.keep_bytes);
+        } else if (::access(options.output.c_str(), F_OK) == 0) {
+            return BadInput(streams, "Cannot resume from file \"" + FullPath(options.output) +
+                                         "\". " + earlier.reason);
+        }
+    }
+
+    RecordFile file(streams.output);
+    if (!options.output.empty()) {
+        const std::string error = RecordFile::Open(options.output, keep_bytes, file);
+        if (!error.empty()) return BadInput(streams, error);
+    }
+    if (keep_bytes <= 0 && !file.Write(FileHeader(options.format)))
+        return BadInput(streams, file.error());
+
+    StopSignals signals;
+    const long long total = static_cast<long long>(list.phrases.size());
+    Progress progress(streams.error, !options.quiet && ::isatty(streams.error) == 1,
+                      static_cast<long long>(recorded.records), total);
+    PhraseList phrases(list.phrases, recorded.records);
+    ResultPane result;
+    NoPhraseBox phrase_box;
+    Fetcher fetcher;
+    SignalEvents events;
+    Recorder recorder(options.format, file, progress, recorded.records);
+
+    RunElements elements{phrases, result, recorder, phrase_box, fetcher, events, pause,
+                         host.host};
+    elements.observer = &recorder;
+    RunLookup(elements);
+    progress.Finish();
+
+    if (recorder.write_failed()) return BadInput(streams, file.error());
+    const bool list_done = recorded.records == list.phrases.size() || recorder.done() == total;
+    if (list_done) return recorder.failures() >= FailureLimit ? ExitFailureLimit : ExitListDone;
+    if (events.taken() != 0) return ExitSignalBase + events.taken();
+    return ExitFailureLimit;
+}
+
+}  // namespace phrasecount::batch
