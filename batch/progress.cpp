@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "lookup/lookup_run.h"
 #include "stop_signals.h"
 
 namespace phrasecount::batch {
@@ -41,10 +42,12 @@ void Progress::PhraseDone(long long done, int failures) {
     if (done < total_ && drawn_ && now - last_draw_ < std::chrono::milliseconds(100)) return;
     last_draw_ = now;
     const double elapsed = std::chrono::duration<double>(now - start_).count();
+    // Each phrase costs its fetch and the pause after it; the pause of the phrase just done
+    // is still to come.
     const long long this_run = done - first_;
-    const double left = this_run > 0 ? elapsed / static_cast<double>(this_run) *
-                                           static_cast<double>(total_ - done)
-                                     : 0.0;
+    const double per_phrase =
+        this_run > 0 ? (elapsed + PauseMilliseconds / 1000.0) / static_cast<double>(this_run) : 0.0;
+    const double left = per_phrase * static_cast<double>(total_ - done);
     char head[96];
     std::snprintf(head, sizeof head, "\rphrase %lld of %lld, %d failed, ", done, total_,
                   failures);

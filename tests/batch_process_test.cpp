@@ -2,6 +2,7 @@
 // links, its signals, its exit statuses, standard input. Each run takes the real pause of
 // one second per phrase, so the lists are short.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,9 +36,11 @@ struct Exit {
 class Process {
   public:
     // Runs the program in `dir` with standard input from `input`, output and error to files.
+    // Standard error goes to `error_path` when one is given (a terminal, say).
     Process(const TempDir& dir, const std::vector<std::string>& arguments,
-            const std::string& input_path = "/dev/null")
-        : out_(dir.path() / "stdout"), err_(dir.path() / "stderr") {
+            const std::string& input_path = "/dev/null", const std::string& error_path = "")
+        : out_(dir.path() / "stdout"), err_(error_path.empty() ? dir.path() / "stderr"
+                                                          : std::filesystem::path(error_path)) {
         std::vector<std::string> args = {kProgram};
         args.insert(args.end(), arguments.begin(), arguments.end());
         pid_ = ::fork();
@@ -44,7 +48,9 @@ class Process {
             if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
             ::dup2(::open(input_path.c_str(), O_RDONLY), 0);
             ::dup2(::open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
-            ::dup2(::open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+            ::dup2(error_path.empty() ? ::open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)
+                                      : ::open(err_.c_str(), O_RDWR | O_NOCTTY),
+                   2);
             std::vector<char*> argv;
             for (auto& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);
@@ -180,6 +186,43 @@ TEST(BatchProcess, ASecondSignalEndsAtOnceKeepingTheRecords) {
     // p1's record, and nothing of p2, whose fetch the second signal cut short.
     EXPECT_EQ(process.out().substr(0, 5), "p1:\xCD\xF8") << process.out();
     EXPECT_EQ(process.out().find("p2"), std::string::npos) << process.out();
+}
+
+// On a terminal the progress line is redrawn in place after each phrase, and ends with the
+// run; --quiet keeps it off.
+TEST(BatchProcess, ProgressOnATerminalOnly) {
+    TempDir dir;
+    SignallingService service;
+    dir.Write("end.txt", "p1\r\np2\r\n");
+    for (const bool quiet : {false, true}) {
+        const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(terminal, 0);
+        ASSERT_EQ(::grantpt(terminal), 0);
+        ASSERT_EQ(::unlockpt(terminal), 0);
+        std::vector<std::string> args = {service.host(), "-o", "out"};
+        if (quiet) args.push_back("--quiet");
+        Process process(dir, args, "/dev/null", ::ptsname(terminal));
+        EXPECT_EQ(process.Wait().status, 0);
+        std::string shown;
+        char buffer[4096];
+        for (;;) {
+            pollfd ready{terminal, POLLIN, 0};
+            if (::poll(&ready, 1, 200) <= 0) break;
+            const ssize_t got = ::read(terminal, buffer, sizeof buffer);
+            if (got <= 0) break;
+            shown.append(buffer, static_cast<std::size_t>(got));
+        }
+        ::close(terminal);
+        if (quiet) {
+            EXPECT_EQ(shown, "");
+            continue;
+        }
+        EXPECT_EQ(shown.rfind("\rphrase 1 of 2, 0 failed, 0:0", 0), 0u) << shown;
+        const std::size_t last = shown.find("\rphrase 2 of 2, 0 failed, ");
+        ASSERT_NE(last, std::string::npos) << shown;
+        EXPECT_NE(shown.find(" elapsed, 0:00 left\x1b[K", last), std::string::npos) << shown;
+        EXPECT_EQ(shown.back(), '\n') << shown;
+    }
 }
 
 TEST(BatchProcess, StandardInputAndExitStatuses) {
