@@ -1,6 +1,9 @@
 #include "batch_run.h"
 
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -39,9 +42,9 @@ int BadInput(const Streams& streams, std::string_view message) {
     return ExitBadUsage;
 }
 
-PhraseFileResult ReadStandardInput(int fd) {
-    PhraseFileResult result;
-    std::string bytes;
+PhraseFileText ReadStandardInput(int fd) {
+    PhraseFileText result;
+    std::string& bytes = result.bytes;
     char buffer[1 << 16];
     for (;;) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -53,22 +56,33 @@ PhraseFileResult ReadStandardInput(int fd) {
         }
         bytes.append(buffer, static_cast<std::size_t>(got));
     }
-    result.phrases = SplitPhrases(bytes);
     return result;
+}
+
+// Every phrase allocates and frees a few buffers the size of its page (the body, the pane
+// text and its copy). By default glibc gives each back to the system when it is freed and
+// faults it in again for the next phrase, which cost two thirds of the CPU per phrase on
+// 100 KB pages. Kept: up to 32 MB of freed memory, and buffers below 4 MB on the heap.
+void KeepPageBuffers() {
+#ifdef __GLIBC__
+    ::mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 32 << 20);
+    ::mallopt(M_TOP_PAD, 1 << 20);
+#endif
 }
 
 // The phrases from `first` on: a resumed run goes through the rest of the list.
 class PhraseList final : public PhraseSource {
   public:
-    PhraseList(const std::vector<std::string>& phrases, std::size_t first)
+    PhraseList(const std::vector<std::string_view>& phrases, std::size_t first)
         : phrases_(phrases), first_(first) {}
     int Count() const override { return static_cast<int>(phrases_.size() - first_); }
     std::string Item(int index) const override {
-        return phrases_[first_ + static_cast<std::size_t>(index)];
+        return std::string(phrases_[first_ + static_cast<std::size_t>(index)]);
     }
 
   private:
-    const std::vector<std::string>& phrases_;
+    const std::vector<std::string_view>& phrases_;
     std::size_t first_;
 };
 
@@ -174,17 +188,19 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
     const SearchHostSetting host = options.host ? ParseSearchHost(*options.host) : SearchHost();
     if (!host.ok()) return BadInput(streams, host.error);
 
-    const PhraseFileResult list = options.phrase_file == "-"
-                                      ? ReadStandardInput(streams.input)
-                                      : LoadPhraseFile(options.phrase_file);
-    if (!list.error.empty()) return BadInput(streams, list.error);
+    // The phrases stay views into the file's text: a list of a million costs its bytes and
+    // a view each, not a string each.
+    const PhraseFileText text = options.phrase_file == "-" ? ReadStandardInput(streams.input)
+                                                           : ReadPhraseFile(options.phrase_file);
+    if (!text.error.empty()) return BadInput(streams, text.error);
+    const std::vector<std::string_view> phrases_of_file = PhraseViews(text.bytes);
 
     Recorded recorded;
     long long keep_bytes = -1;  // a new file
     if (options.resume) {
         const FileRead earlier = ReadSharedFile(options.output);
         if (earlier.failure == FileFailure::None) {
-            recorded = ReadRecorded(options.format, earlier.bytes, list.phrases);
+            recorded = ReadRecorded(options.format, earlier.bytes, phrases_of_file);
             if (!recorded.error.empty())
                 return BadInput(streams, "Cannot resume from file \"" +
                                              FullPath(options.output) + "\". " + recorded.error);
@@ -204,16 +220,17 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
         return BadInput(streams, file.error());
 
     StopSignals signals;
-    const long long total = static_cast<long long>(list.phrases.size());
+    const long long total = static_cast<long long>(phrases_of_file.size());
     Progress progress(streams.error, !options.quiet && ::isatty(streams.error) == 1,
                       static_cast<long long>(recorded.records), total);
-    PhraseList phrases(list.phrases, recorded.records);
+    PhraseList phrases(phrases_of_file, recorded.records);
     ResultPane result;
     NoPhraseBox phrase_box;
     Fetcher fetcher;
     SignalEvents events;
     Recorder recorder(options.format, file, progress, recorded.records);
 
+    KeepPageBuffers();
     RunElements elements{phrases, result, recorder, phrase_box, fetcher, events, pause,
                          host.host};
     elements.observer = &recorder;
@@ -221,7 +238,7 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
     progress.Finish();
 
     if (recorder.write_failed()) return BadInput(streams, file.error());
-    const bool list_done = recorded.records == list.phrases.size() || recorder.done() == total;
+    const bool list_done = recorded.records == phrases_of_file.size() || recorder.done() == total;
     if (list_done) return recorder.failures() >= FailureLimit ? ExitFailureLimit : ExitListDone;
     if (events.taken() != 0) return ExitSignalBase + events.taken();
     return ExitFailureLimit;

@@ -12,10 +12,10 @@ bool StartsWith(std::string_view text, std::string_view head) {
 }
 
 // Whether the text begins record `index`, or is a cut-short beginning of it.
-bool BeginsRecord(std::string_view text, const std::vector<std::string>& phrases,
+bool BeginsRecord(std::string_view text, const std::vector<std::string_view>& phrases,
                   std::size_t index) {
     if (index >= phrases.size()) return false;
-    const std::string head = phrases[index] + ':';
+    const std::string head = std::string(phrases[index]) + ':';
     return StartsWith(text, head) || StartsWith(head, text);
 }
 
@@ -23,13 +23,13 @@ bool BeginsRecord(std::string_view text, const std::vector<std::string>& phrases
 // LF pairs of its own. A record ends at the first CR LF after which the file ends or the
 // next phrase's record begins. So a fragment that holds a line starting with the next
 // phrase and a colon would be taken for two records; no other line is.
-Recorded ReadLog(std::string_view file, const std::vector<std::string>& phrases) {
+Recorded ReadLog(std::string_view file, const std::vector<std::string_view>& phrases) {
     Recorded recorded;
     std::size_t pos = 0;
     while (pos < file.size()) {
         const std::size_t index = recorded.records;
         if (index >= phrases.size()) return {0, 0, std::string(kNotThisList)};
-        const std::string head = phrases[index] + ':';
+        const std::string head = std::string(phrases[index]) + ':';
         const std::string_view rest = file.substr(pos);
         if (!StartsWith(rest, head)) {
             if (StartsWith(head, rest)) break;  // cut short inside the phrase
@@ -57,7 +57,7 @@ Recorded ReadLog(std::string_view file, const std::vector<std::string>& phrases)
 // Tsv and Jsonl: one record per LF-ended line; the phrase field must be the list's.
 template <class PhraseOf>
 Recorded ReadLines(Format format, std::string_view file, std::size_t from,
-                   const std::vector<std::string>& phrases, PhraseOf phrase_of) {
+                   const std::vector<std::string_view>& phrases, PhraseOf phrase_of) {
     Recorded recorded;
     recorded.keep_bytes = from;
     std::size_t pos = from;
@@ -108,7 +108,7 @@ bool JsonFields(std::string_view line, long long& number, std::string& phrase) {
 }  // namespace
 
 Recorded ReadRecorded(Format format, std::string_view file,
-                      const std::vector<std::string>& phrases) {
+                      const std::vector<std::string_view>& phrases) {
     switch (format) {
         case Format::Log:
             return ReadLog(file, phrases);

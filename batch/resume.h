@@ -18,6 +18,7 @@ struct Recorded {
     std::string error;  // the file is not this format's record of this phrase list
 };
 
-Recorded ReadRecorded(Format format, std::string_view file, const std::vector<std::string>& phrases);
+Recorded ReadRecorded(Format format, std::string_view file,
+                      const std::vector<std::string_view>& phrases);
 
 }  // namespace phrasecount::batch

@@ -1,6 +1,8 @@
 #include "phrase_file.h"
 
-#include "pane_text.h"
+#include <algorithm>
+#include <utility>
+
 #include "system.h"
 
 namespace phrasecount {
@@ -21,20 +23,38 @@ std::string Reason(std::string reason) {
 
 std::vector<std::string> SplitPhrases(std::string_view text) {
     std::vector<std::string> phrases;
-    const std::string_view last =
-        ForEachLine(text, [&phrases](std::string_view line) { phrases.emplace_back(line); });
-    // A break at the very end adds no empty phrase.
-    if (!last.empty()) phrases.emplace_back(last);
+    ForEachPhrase(text, [&phrases](std::string_view phrase) { phrases.emplace_back(phrase); });
+    return phrases;
+}
+
+std::vector<std::string_view> PhraseViews(std::string_view text) {
+    std::vector<std::string_view> phrases;
+    // At most one phrase per line break and one more; the pages reserved for a CR LF file's
+    // second half are never touched, so they cost address space, not memory.
+    phrases.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n') +
+                                             std::count(text.begin(), text.end(), '\r')) +
+                    1);
+    ForEachPhrase(text, [&phrases](std::string_view phrase) { phrases.push_back(phrase); });
     return phrases;
 }
 
 PhraseFileResult LoadPhraseFile(const std::string& path) {
+    PhraseFileText text = ReadPhraseFile(path);
     PhraseFileResult result;
-    const FileRead file = ReadSharedFile(path);
+    if (text.error.empty())
+        result.phrases = SplitPhrases(text.bytes);
+    else
+        result.error = std::move(text.error);
+    return result;
+}
+
+PhraseFileText ReadPhraseFile(const std::string& path) {
+    PhraseFileText result;
+    FileRead file = ReadSharedFile(path);
     const std::string quoted = "\"" + FullPath(path) + "\". ";
     switch (file.failure) {
         case FileFailure::None:
-            result.phrases = SplitPhrases(file.bytes);
+            result.bytes = std::move(file.bytes);
             break;
         case FileFailure::Open:
             result.error = "Cannot open file " + quoted + Reason(file.reason);
