@@ -134,8 +134,13 @@ class SignalEvents final : public EventPump {
 // The log pane's lines, or the records of the other formats, and the progress line.
 class Recorder final : public LogSink, public RunObserver {
   public:
-    Recorder(Format format, RecordFile& file, Progress& progress, std::size_t first)
-        : format_(format), file_(file), progress_(progress), first_(first) {}
+    Recorder(Format format, RecordFile& file, Progress& progress, std::size_t first,
+             bool shares_terminal)
+        : format_(format),
+          file_(file),
+          progress_(progress),
+          first_(first),
+          shares_terminal_(shares_terminal) {}
 
     void AppendLine(std::string_view line) override {
         if (format_ != Format::Log) return;
@@ -160,6 +165,7 @@ class Recorder final : public LogSink, public RunObserver {
 
   private:
     void Keep(std::string_view record) {
+        if (shares_terminal_) progress_.Clear();
         if (write_failed_ || file_.Write(record)) return;
         // Nothing more can be kept: STOP, which the run takes right after this phrase.
         write_failed_ = true;
@@ -170,6 +176,7 @@ class Recorder final : public LogSink, public RunObserver {
     RecordFile& file_;
     Progress& progress_;
     std::size_t first_;
+    bool shares_terminal_;  // the records go to the terminal that shows the progress line
     long long done_ = 0;
     int failures_ = 0;
     bool write_failed_ = false;
@@ -228,7 +235,8 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
     NoPhraseBox phrase_box;
     Fetcher fetcher;
     SignalEvents events;
-    Recorder recorder(options.format, file, progress, recorded.records);
+    Recorder recorder(options.format, file, progress, recorded.records,
+                      options.output.empty() && ::isatty(streams.output) == 1);
 
     KeepPageBuffers();
     RunElements elements{phrases, result, recorder, phrase_box, fetcher, events, pause,

@@ -57,6 +57,13 @@ void Progress::PhraseDone(long long done, int failures) {
     StopSignals::SetProgressShown(true);
 }
 
+void Progress::Clear() {
+    if (!drawn_) return;
+    WriteAll(fd_, "\r\x1b[K");
+    drawn_ = false;
+    StopSignals::SetProgressShown(false);
+}
+
 void Progress::Finish() {
     if (!drawn_) return;
     WriteAll(fd_, "\n");

@@ -13,6 +13,8 @@ class Progress {
     void PhraseDone(long long done, int failures);
     // Ends the redrawn line, so that what comes next starts on its own.
     void Finish();
+    // Takes the line off the terminal, for a record about to be written to the same one.
+    void Clear();
 
   private:
     using Clock = std::chrono::steady_clock;
