@@ -58,14 +58,26 @@ TEST(SearchHostTest, TheMessageNamesTheValueWithControlBytesMadeVisible) {
               "letters, digits, '-' and '.' may name a host)");
 }
 
+// Sets SEARCH_HOST, or removes it for nullptr.
+void SetSearchHostVariable(const char* value) {
+#ifdef _WIN32
+    ::_putenv_s("SEARCH_HOST", value != nullptr ? value : "");
+#else
+    if (value != nullptr)
+        ::setenv("SEARCH_HOST", value, 1);
+    else
+        ::unsetenv("SEARCH_HOST");
+#endif
+}
+
 TEST(SearchHostTest, ComesFromTheEnvironmentOrDefaults) {
-    ::unsetenv("SEARCH_HOST");
+    SetSearchHostVariable(nullptr);
     EXPECT_EQ(SearchHost().host, "www.baidu.com");
-    ::setenv("SEARCH_HOST", "127.0.0.1:5000", 1);
+    SetSearchHostVariable("127.0.0.1:5000");
     EXPECT_EQ(SearchHost().host, "127.0.0.1:5000");
-    ::setenv("SEARCH_HOST", "bad host", 1);
+    SetSearchHostVariable("bad host");
     EXPECT_FALSE(SearchHost().ok());
-    ::unsetenv("SEARCH_HOST");
+    SetSearchHostVariable(nullptr);
 }
 
 }  // namespace
