@@ -59,7 +59,8 @@ $(CROSS_BUILD)/build.ninja: | cross-deps
 cross-check: cross-deps $(CROSS_BUILD)/build.ninja
 	cmake --build $(CROSS_BUILD)
 	@test -d $(CROSS_BUILD)/wineprefix || { echo "setting up Wine in $(CROSS_BUILD)/wineprefix"; \
-		$(CROSS_WINE) wineboot --init; }
+		$(CROSS_WINE) wineboot --init 2>$(CROSS_BUILD)/wineboot.log || \
+		{ cat $(CROSS_BUILD)/wineboot.log; rm -rf $(CROSS_BUILD)/wineprefix; exit 1; }; }
 	cd $(CROSS_BUILD) && ctest --output-on-failure --timeout 300
 
 demo: build
