@@ -3,9 +3,8 @@
 // by `make cross-check`; the POSIX side is covered in phrase_file_test.cpp.
 #ifdef _WIN32
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <filesystem>
 #include <string>
@@ -41,7 +40,7 @@ std::string OpenReason(const std::string& error, const std::string& path) {
     return error.substr(start.size());
 }
 
-// Another program's handle: writing, letting others read and write meanwhile.
+// Another program's handle on the file, which lets others read and write meanwhile.
 class OtherProgramsHandle {
   public:
     OtherProgramsHandle(const std::string& path, DWORD access)
