@@ -162,6 +162,14 @@ TEST_F(RunFixture, OnePhraseIsFetchedLoggedShownAndPausedAfter) {
     EXPECT_EQ(w.box, "\xCD\xAC\xB3\xF0");
 }
 
+TEST_F(RunFixture, APageIsCutFromThePanesTextNotFromTheFetchedBytes) {
+    w.phrases = {"a\nb", std::string("c\0d", 3)};
+    Run();
+    // The pane makes the bare LF a CR LF pair, and holds nothing from a NUL on.
+    EXPECT_EQ(w.timeline[1], "log a\nb:" + P + "a\r\nb!");
+    EXPECT_EQ(w.timeline[6], "log " + std::string("c\0d", 3) + ":");
+}
+
 TEST_F(RunFixture, AFailedFetchIsLoggedWithoutAFragmentAndThePaneKeepsItsText) {
     w.phrases = {"a", "b", "c", "d", ""};
     w.failing = {"a", "c", "d"};
