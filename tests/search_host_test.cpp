@@ -12,7 +12,8 @@ namespace {
 TEST(SearchHostTest, AcceptsHostNamesAndAddressesWithOptionalPort) {
     for (const char* value :
          {"www.baidu.com", "127.0.0.1", "localhost:8080", "a-b.example:1", "host:65535", "[::1]",
-          "[::1]:8080", "[fe80::1:2]", "[::ffff:1.2.3.4]:80"}) {
+          "[::1]:8080", "[fe80::1:2]", "[::ffff:1.2.3.4]:80", "[::ffff:1.2.3.4]",
+          "[2001:db8::1]", "[2001:DB8:0:0:0:0:0:1]:443", "[1:2:3:4:5:6:7::]", "[::]"}) {
         const auto setting = ParseSearchHost(value);
         EXPECT_TRUE(setting.ok()) << value << ": " << setting.error;
         EXPECT_EQ(setting.host, value);
@@ -43,7 +44,16 @@ TEST(SearchHostTest, RefusesAnythingThatCouldChangeTheRequest) {
                                               "[]",
                                               "[1.2.3.4]",
                                               "[::1%eth0]",
-                                              "[::1]/x"};
+                                              "[::1]/x",
+                                              "[1:2]",
+                                              "[:::]",
+                                              "[1:]",
+                                              "[::1.2.3]",
+                                              "[1::2::3]",
+                                              "[12345::1]",
+                                              "[1:2:3:4:5:6:7:8:9]",
+                                              "[::1.2.3.256]",
+                                              "[::g]"};
     for (const std::string& value : refused) {
         const auto setting = ParseSearchHost(value);
         EXPECT_FALSE(setting.ok()) << value;
