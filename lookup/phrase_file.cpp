@@ -19,6 +19,13 @@ std::string Reason(std::string reason) {
     return reason;
 }
 
+// The limit as people say it: in MiB when it is whole MiB, in bytes otherwise.
+std::string LimitText(std::size_t limit) {
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    if (limit >= kMiB && limit % kMiB == 0) return std::to_string(limit / kMiB) + " MiB";
+    return std::to_string(limit) + (limit == 1 ? " byte" : " bytes");
+}
+
 }  // namespace
 
 std::vector<std::string> SplitPhrases(std::string_view text) {
@@ -38,8 +45,8 @@ std::vector<std::string_view> PhraseViews(std::string_view text) {
     return phrases;
 }
 
-PhraseFileResult LoadPhraseFile(const std::string& path) {
-    PhraseFileText text = ReadPhraseFile(path);
+PhraseFileResult LoadPhraseFile(const std::string& path, std::size_t limit) {
+    PhraseFileText text = ReadPhraseFile(path, limit);
     PhraseFileResult result;
     if (text.error.empty())
         result.phrases = SplitPhrases(text.bytes);
@@ -48,9 +55,9 @@ PhraseFileResult LoadPhraseFile(const std::string& path) {
     return result;
 }
 
-PhraseFileText ReadPhraseFile(const std::string& path) {
+PhraseFileText ReadPhraseFile(const std::string& path, std::size_t limit) {
     PhraseFileText result;
-    FileRead file = ReadSharedFile(path);
+    FileRead file = ReadSharedFile(path, limit);
     const std::string quoted = "\"" + FullPath(path) + "\". ";
     switch (file.failure) {
         case FileFailure::None:
@@ -64,6 +71,10 @@ PhraseFileText ReadPhraseFile(const std::string& path) {
             break;
         case FileFailure::TooLarge:
             result.error = "Cannot read file " + quoted + "It is too large to load";
+            break;
+        case FileFailure::OverLimit:
+            result.error = "Cannot read file " + quoted + "It is larger than the " +
+                           LimitText(limit) + " a phrase list may have";
             break;
     }
     return result;
