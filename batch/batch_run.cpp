@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -52,6 +53,13 @@ PhraseFileText ReadStandardInput(int fd) {
         if (got < 0) {
             if (errno == EINTR) continue;
             result.error = std::string("Cannot read standard input. ") + std::strerror(errno);
+            return result;
+        }
+        // The phrase file's limit holds for a list that comes through a pipe too.
+        if (static_cast<std::size_t>(got) > PhraseFileLimit - bytes.size()) {
+            result.error = "Cannot read standard input. It is larger than the " +
+                           std::to_string(PhraseFileLimit >> 20) + " MiB a phrase list may have";
+            bytes.clear();
             return result;
         }
         bytes.append(buffer, static_cast<std::size_t>(got));
@@ -205,7 +213,8 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
     Recorded recorded;
     long long keep_bytes = -1;  // a new file
     if (options.resume) {
-        const FileRead earlier = ReadSharedFile(options.output);
+        const FileRead earlier =
+            ReadSharedFile(options.output, std::numeric_limits<std::size_t>::max());
         if (earlier.failure == FileFailure::None) {
             recorded = ReadRecorded(options.format, earlier.bytes, phrases_of_file);
             if (!recorded.error.empty())
@@ -214,7 +223,9 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
             keep_bytes = static_cast<long long>(recorded.keep_bytes);
         } else if (::access(options.output.c_str(), F_OK) == 0) {
             return BadInput(streams, "Cannot resume from file \"" + FullPath(options.output) +
-                                         "\". " + earlier.reason);
+                                         "\". " +
+                                         (earlier.reason.empty() ? "It is too large to load"
+                                                                 : earlier.reason));
         }
     }
 
