@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "as_nobody.h"
 #include "temp_dir.h"
 
 namespace phrasecount {
@@ -100,7 +101,11 @@ TEST(PhraseFileTest, AFileOpenForWritingElsewhereIsRefusedAndReadersAreWelcome) 
 }
 
 TEST(PhraseFileTest, AnUnreadableFileGivesTheSystemsReason) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    if (::geteuid() == 0) {
+        const auto child = testing_support::RerunCurrentTestAsNobody();
+        EXPECT_TRUE(testing_support::RanAndPassed(child)) << child.output;
+        return;
+    }
     TempDir dir;
     const auto file = dir.Write("end.txt", "a");
     std::filesystem::permissions(file, std::filesystem::perms::none);
