@@ -1,45 +1,56 @@
 #pragma once
 
-#include <gtest/gtest.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
-#include <cstdio>
-#include <filesystem>
 #include <string>
-
-#include <sys/wait.h>
 
 namespace phrasecount::testing_support {
 
-struct ChildRun {
-    int exit_code = -1;  // -1 when the child did not exit normally
-    std::string output;  // its standard output and error together
-};
-
 // Root reads every file, so a case about what the system refuses must run as someone else.
-// This runs the current test again, alone, in a fresh copy of this test program as the
-// unprivileged user nobody (util-linux setpriv drops the ids and every group).
-inline ChildRun RerunCurrentTestAsNobody() {
-    const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
-    const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string command = "setpriv --reuid=nobody --regid=nogroup --clear-groups '" +
-                                program + "' --gtest_filter='" + test.test_suite_name() + "." +
-                                test.name() + "' 2>&1";
-    ChildRun run;
-    FILE* child = ::popen(command.c_str(), "r");
-    if (child == nullptr) return run;
-    std::array<char, 4096> buffer;
-    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), child)) > 0;) {
-        run.output.append(buffer.data(), n);
+// Run as root, `work` runs in a forked child that has become the user nobody with no
+// groups (what `setpriv --reuid=nobody --regid=nogroup --clear-groups` does), and the text
+// it returns comes back through a pipe. Run as anyone else, `work` runs here. A child that
+// cannot drop its rights or dies gives a text that says so, which no case expects.
+template <class Work>
+std::string AsUnprivileged(Work&& work) {
+    if (::geteuid() != 0) return work();
+    const passwd* nobody = ::getpwnam("nobody");
+    if (nobody == nullptr) return "<no user nobody>";
+    const uid_t uid = nobody->pw_uid;
+    const gid_t gid = nobody->pw_gid;
+    int ends[2];
+    if (::pipe(ends) != 0) return "<no pipe>";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ends[0]);
+        std::string text = "<could not become nobody>";
+        if (::setgroups(0, nullptr) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0) {
+            text = work();
+        }
+        for (std::size_t at = 0; at < text.size();) {
+            const ssize_t n = ::write(ends[1], text.data() + at, text.size() - at);
+            if (n <= 0) ::_exit(1);
+            at += static_cast<std::size_t>(n);
+        }
+        ::_exit(0);
     }
-    const int status = ::pclose(child);
-    if (status != -1 && WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
-    return run;
-}
-
-// The child's own report, so that a skip or a missing test counts as not passed.
-inline bool RanAndPassed(const ChildRun& run) {
-    return run.exit_code == 0 && run.output.find("[  PASSED  ] 1 test.") != std::string::npos;
+    ::close(ends[1]);
+    std::string text;
+    std::array<char, 4096> buffer;
+    for (ssize_t n; (n = ::read(ends[0], buffer.data(), buffer.size())) > 0;) {
+        text.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+    ::close(ends[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        return "<the child failed>";
+    }
+    return text;
 }
 
 }  // namespace phrasecount::testing_support

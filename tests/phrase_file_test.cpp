@@ -101,16 +101,18 @@ TEST(PhraseFileTest, AFileOpenForWritingElsewhereIsRefusedAndReadersAreWelcome) 
 }
 
 TEST(PhraseFileTest, AnUnreadableFileGivesTheSystemsReason) {
-    if (::geteuid() == 0) {
-        const auto child = testing_support::RerunCurrentTestAsNobody();
-        EXPECT_TRUE(testing_support::RanAndPassed(child)) << child.output;
-        return;
-    }
     TempDir dir;
     const auto file = dir.Write("end.txt", "a");
+    const auto readable = dir.Write("readable.txt", "a");
     std::filesystem::permissions(file, std::filesystem::perms::none);
-    EXPECT_EQ(LoadPhraseFile(file).error,
-              "Cannot open file \"" + file.string() + "\". Permission denied");
+    // The folder lets everyone in, so a refusal can only come from the file itself.
+    using std::filesystem::perms;
+    std::filesystem::permissions(dir.path(), perms::owner_all | perms::others_exec);
+    const auto error_of = [](std::filesystem::path path) {
+        return testing_support::AsUnprivileged([&] { return LoadPhraseFile(path).error; });
+    };
+    EXPECT_EQ(error_of(readable), "");
+    EXPECT_EQ(error_of(file), "Cannot open file \"" + file.string() + "\". Permission denied");
 }
 
 }  // namespace
