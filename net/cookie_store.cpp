@@ -1,8 +1,8 @@
 #include "net/cookie_store.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "net/ascii.h"
 #include "net/cookie_date.h"
 
 namespace phrasecount::net {
@@ -14,18 +14,6 @@ using std::chrono::sys_seconds;
 // overflowing the clock's range.
 constexpr std::chrono::seconds kLongestLife = std::chrono::hours{24 * 400};
 constexpr std::size_t kMaxAttributeBytes = 1024;
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
 
 bool HasControl(std::string_view text) {
     return std::any_of(text.begin(), text.end(), [](char c) {
@@ -69,8 +57,6 @@ std::string DefaultPath(std::string_view request_path) {
     if (last == 0) return "/";
     return std::string(request_path.substr(0, last));
 }
-
-bool EqualsNoCase(std::string_view a, std::string_view b) { return Lower(a) == Lower(b); }
 
 // Max-Age: an optional minus and digits, anything else makes the attribute void.
 std::optional<long long> ParseMaxAge(std::string_view text) {
