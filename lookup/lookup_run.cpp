@@ -40,8 +40,8 @@ void RunLookup(const RunElements& e) {
 
         if (StopRequested) return;
         e.events.ProcessMessages();
-        e.pause.Sleep(PauseMilliseconds);
-        if (FailureCount == FailureLimit) return;
+        e.pause.Sleep(kPauseMilliseconds);
+        if (FailureCount == kFailureLimit) return;
     }
 }
 

@@ -6,8 +6,8 @@
 
 namespace phrasecount {
 
-inline constexpr int PauseMilliseconds = 1000;
-inline constexpr int FailureLimit = 10;
+inline constexpr int kPauseMilliseconds = 1000;
+inline constexpr int kFailureLimit = 10;
 
 // The one stop flag of the program: set by STOP, cleared when a run starts.
 extern bool StopRequested;

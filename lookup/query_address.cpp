@@ -1,15 +1,15 @@
 #include "query_address.h"
 
+#include "hex.h"
+
 namespace phrasecount {
 
 std::string EncodePhrase(std::string_view phrase) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string encoded;
     encoded.reserve(phrase.size() * 3);
     for (unsigned char byte : phrase) {
         encoded += '%';
-        encoded += kHex[byte >> 4];
-        encoded += kHex[byte & 0x0F];
+        AppendHex(encoded, byte);
     }
     return encoded;
 }
@@ -17,7 +17,7 @@ std::string EncodePhrase(std::string_view phrase) {
 std::string QueryPrefix(std::string_view search_host) {
     std::string prefix = "http://";
     prefix += search_host;
-    prefix += QueryPathAndPrefix;
+    prefix += kQueryPathAndPrefix;
     return prefix;
 }
 

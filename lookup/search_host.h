@@ -5,8 +5,8 @@
 
 namespace phrasecount {
 
-inline constexpr std::string_view DefaultSearchHost = "www.baidu.com";
-inline constexpr const char* SearchHostVariable = "SEARCH_HOST";
+inline constexpr std::string_view kDefaultSearchHost = "www.baidu.com";
+inline constexpr const char* kSearchHostVariable = "SEARCH_HOST";
 
 // A host name or IPv4 address, optionally ":port" (1-65535). Anything else would change
 // what the request line or the Host header says, so it is refused before any request.

@@ -25,7 +25,7 @@ using testing::ElementsAreArray;
 
 const std::string P(PagesMarker);
 const std::string T(TimeMarker);
-const std::string Host = "search.test";
+const std::string kHost = "search.test";
 
 std::string PageFor(const std::string& phrase) { return "<p>" + P + phrase + "!" + T + "</p>"; }
 
@@ -71,7 +71,7 @@ class Window : public PhraseSource,
     }
 
     FetchResult Get(const std::string& address) override {
-        const std::string prefix = QueryPrefix(Host);
+        const std::string prefix = QueryPrefix(kHost);
         EXPECT_EQ(address.compare(0, prefix.size(), prefix), 0) << address;
         const std::string phrase = Decode(address.substr(prefix.size()));
         timeline.push_back("fetch " + phrase);
@@ -120,7 +120,7 @@ class RunFixture : public testing::Test {
 
     RunElements elements() {
         box.window = &w;
-        return {w, w, w, box, w, w, w, Host};
+        return {w, w, w, box, w, w, w, kHost};
     }
     void Run() { RunLookup(elements()); }
 

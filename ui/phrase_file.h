@@ -6,7 +6,7 @@
 
 namespace phrasecount {
 
-inline constexpr const char* PhraseFileName = "end.txt";
+inline constexpr const char* kPhraseFileName = "end.txt";
 
 struct PhraseFileResult {
     std::vector<std::string> phrases;
