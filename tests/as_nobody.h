@@ -1,5 +1,8 @@
 #pragma once
 
+// Users and fork are POSIX's; on Windows the cases that need them are not built.
+#ifndef _WIN32
+
 #include <grp.h>
 #include <pwd.h>
 #include <sys/wait.h>
@@ -54,3 +57,5 @@ std::string AsUnprivileged(Work&& work) {
 }
 
 }  // namespace phrasecount::testing_support
+
+#endif
