@@ -4,13 +4,26 @@
 
 namespace phrasecount {
 
+namespace {
+
+// In place, into room made once: a phrase of megabytes makes an address three times its
+// size, and growing or copying that again would cost more than the encoding.
+void AppendEncoded(std::string& out, std::string_view phrase) {
+    std::size_t at = out.size();
+    out.resize(at + phrase.size() * 3);
+    char* const text = out.data();
+    for (unsigned char byte : phrase) {
+        text[at++] = '%';
+        text[at++] = kHexDigits[byte >> 4];
+        text[at++] = kHexDigits[byte & 0x0F];
+    }
+}
+
+}  // namespace
+
 std::string EncodePhrase(std::string_view phrase) {
     std::string encoded;
-    encoded.reserve(phrase.size() * 3);
-    for (unsigned char byte : phrase) {
-        encoded += '%';
-        AppendHex(encoded, byte);
-    }
+    AppendEncoded(encoded, phrase);
     return encoded;
 }
 
@@ -22,7 +35,9 @@ std::string QueryPrefix(std::string_view search_host) {
 }
 
 std::string QueryAddress(std::string_view search_host, std::string_view phrase) {
-    return QueryPrefix(search_host) + EncodePhrase(phrase);
+    std::string address = QueryPrefix(search_host);
+    AppendEncoded(address, phrase);
+    return address;
 }
 
 }  // namespace phrasecount
