@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,7 +16,9 @@ namespace phrasecount::toolkit {
 namespace {
 
 // The child's whole life: one connection attempt, its outcome on the pipe, no clean-up.
-[[noreturn]] void AttemptConnection(int report) {
+[[noreturn]] void AttemptConnection(int report, pid_t parent) {
+    // A program killed during the wait must not leave its probe hanging on the bus.
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(1);
     int argc = 1;
     char name[] = "phrasecount-bus-probe";
     char* argv[] = {name, nullptr};
@@ -48,10 +51,11 @@ bool ReportArrives(int report, std::chrono::milliseconds limit) {
 bool SessionBusAnswersWithin(std::chrono::milliseconds limit) {
     int pipe_ends[2];
     if (pipe2(pipe_ends, O_CLOEXEC) != 0) return true;  // cannot tell: leave the bus alone
+    const pid_t parent = getpid();
     const pid_t child = fork();
     if (child == 0) {
         close(pipe_ends[0]);
-        AttemptConnection(pipe_ends[1]);
+        AttemptConnection(pipe_ends[1], parent);
     }
     close(pipe_ends[1]);
     if (child < 0) {
