@@ -56,9 +56,9 @@ PhraseFileText ReadStandardInput(int fd) {
             return result;
         }
         // The phrase file's limit holds for a list that comes through a pipe too.
-        if (static_cast<std::size_t>(got) > PhraseFileLimit - bytes.size()) {
+        if (static_cast<std::size_t>(got) > kPhraseFileLimit - bytes.size()) {
             result.error = "Cannot read standard input. It is larger than the " +
-                           std::to_string(PhraseFileLimit >> 20) + " MiB a phrase list may have";
+                           std::to_string(kPhraseFileLimit >> 20) + " MiB a phrase list may have";
             bytes.clear();
             return result;
         }
@@ -258,7 +258,7 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
 
     if (recorder.write_failed()) return BadInput(streams, file.error());
     const bool list_done = recorded.records == phrases_of_file.size() || recorder.done() == total;
-    if (list_done) return recorder.failures() >= FailureLimit ? ExitFailureLimit : ExitListDone;
+    if (list_done) return recorder.failures() >= kFailureLimit ? ExitFailureLimit : ExitListDone;
     if (events.taken() != 0) return ExitSignalBase + events.taken();
     return ExitFailureLimit;
 }

@@ -260,9 +260,9 @@ TEST_F(BatchTest, BadInputEndsWithStatusTwoAndTheErrorBoxText) {
     const std::string host_text = ErrorBoxText(ParseSearchHost(bad_host).error) + "\n";
     EXPECT_EQ(Run({list, "--host", bad_host}, 0, false), 2);
     EXPECT_EQ(err, host_text);
-    ::setenv(SearchHostVariable, bad_host.c_str(), 1);
+    ::setenv(kSearchHostVariable, bad_host.c_str(), 1);
     EXPECT_EQ(Run({list}, 0, false), 2);
-    ::unsetenv(SearchHostVariable);
+    ::unsetenv(kSearchHostVariable);
     EXPECT_EQ(err, host_text);
 
     EXPECT_EQ(Run({list, "--no-such-option"}), 2);
