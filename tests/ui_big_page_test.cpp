@@ -45,17 +45,21 @@ std::string RandomBytes() {
     return page;
 }
 
-// Letters only: no markup to cut after, nor a line break.
+// Qt lays out a run with no place to wrap in time that grows with the square of its length:
+// the pages with none are smaller.
+constexpr std::size_t kUnbrokenPageBytes = 64 << 10;
+
+// Letters only: no markup to wrap after, nor a line break.
 std::string Letters() {
     std::string page = "\xCD\xAC";
-    while (page.size() < kPageBytes) page += static_cast<char>('a' + page.size() % 26);
+    while (page.size() < kUnbrokenPageBytes) page += static_cast<char>('a' + page.size() % 26);
     return page;
 }
 
 // The narrowest characters there are, so that a screen takes the most bytes.
 std::string NarrowLetters() {
     std::string page;
-    while (page.size() < kPageBytes) page += "il.|:'!,"[page.size() % 8];
+    while (page.size() < kUnbrokenPageBytes) page += "il.|:'!,"[page.size() % 8];
     return page;
 }
 
@@ -87,6 +91,8 @@ class BigPage : public testing::TestWithParam<PageCase> {
         memo.resize(489, 274);
         memo.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&memo));
+        // A pane that has the focus takes the whole page at once.
+        memo.clearFocus();
         page = GetParam().make();
         ASSERT_TRUE(memo.SetText(page));
         QApplication::processEvents();
@@ -126,6 +132,8 @@ TEST_P(BigPage, TheFirstPartFillsThePane) {
 TEST_P(BigPage, PagingDownNeverShowsTheEndOfAPart) {
     QScrollBar& bar = *memo.verticalScrollBar();
     for (int page_down = 0; page_down < 40; ++page_down) {
+        // The page's own end may come: only the end of a part must never show.
+        if (Shown(memo).size() == ShownOf(page).size()) break;
         bar.triggerAction(QAbstractSlider::SliderPageStepAdd);
         QApplication::processEvents();
         ASSERT_LT(bar.value(), bar.maximum()) << "after " << page_down + 1 << " pages down";

@@ -17,9 +17,11 @@
 namespace phrasecount::toolkit {
 namespace {
 
+// Words, as a minified page has them: Qt lays out a long run with no place to wrap in time
+// that grows with the square of its length.
 std::string LongLine() {
     std::string line = "\xCD\xAC";  // 同, so bytes and characters do not line up
-    for (int i = 0; i < 1'000'000; ++i) line += static_cast<char>('a' + i % 26);
+    for (int i = 0; i < 1'000'000; ++i) line += i % 10 == 9 ? ' ' : static_cast<char>('a' + i % 26);
     return line;
 }
 

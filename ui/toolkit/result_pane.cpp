@@ -46,6 +46,7 @@ bool TResultPane::SetText(std::string_view text) {
         return false;
     }
     FillView();
+    CheckNearEndLater();  // the view may have no width yet
     return true;
 }
 
@@ -90,7 +91,8 @@ void TResultPane::HoldWhole() {
 // reaches loads only after the scroll. Narrow characters can make a screen take more bytes
 // than the first piece has. The layout done here is the one the paint would do.
 void TResultPane::FillView() {
-    if (!isVisible()) return;  // no width to lay out for yet
+    // No width to lay out for yet: the view checks again once shown.
+    if (!isVisible() || document()->textWidth() <= 0) return;
     const qreal needed = 2 * viewport()->height() + kSpareLines * fontMetrics().lineSpacing();
     while (!bytes_.HoldsWhole()) {
         qreal height = 0;
@@ -105,6 +107,11 @@ void TResultPane::FillView() {
 
 void TResultPane::showEvent(QShowEvent* event) {
     PaneWidget::showEvent(event);
+    CheckNearEndLater();
+}
+
+void TResultPane::resizeEvent(QResizeEvent* event) {
+    PaneWidget::resizeEvent(event);
     CheckNearEndLater();
 }
 

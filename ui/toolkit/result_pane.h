@@ -23,6 +23,7 @@ class TResultPane final : public PaneWidget {
   protected:
     void HoldWhole() override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void ReplaceText(std::string_view piece);
