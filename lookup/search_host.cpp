@@ -1,6 +1,17 @@
 #include "search_host.h"
 
 #include <cstdlib>
+#include <string>
+
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
+#include <arpa/inet.h>
+#include <sys/socket.h>
+#endif
+
+#include "hex.h"
 
 namespace phrasecount {
 namespace {
@@ -14,10 +25,8 @@ std::string Quoted(std::string_view value) {
     std::string out = "\"";
     for (unsigned char c : value) {
         if (c < 0x20 || c == 0x7F) {
-            static constexpr char kHex[] = "0123456789ABCDEF";
             out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0F];
+            AppendHex(out, c);
         } else {
             out += static_cast<char>(c);
         }
@@ -27,8 +36,8 @@ std::string Quoted(std::string_view value) {
 
 SearchHostSetting Refuse(std::string_view value, std::string_view why) {
     SearchHostSetting setting;
-    setting.error = std::string(SearchHostVariable) + " " + Quoted(value) + " is not a host name " +
-                    "with an optional :port (" + std::string(why) + ")";
+    setting.error = std::string(kSearchHostVariable) + " " + Quoted(value) +
+                    " is not a host name " + "with an optional :port (" + std::string(why) + ")";
     return setting;
 }
 
@@ -48,15 +57,12 @@ std::string PortProblem(std::string_view port) {
     return {};
 }
 
-// "[" IPv6 address "]": hex digits, colons, and dots for an embedded IPv4 tail.
+// "[" IPv6 address "]", the address as the system's own parser reads it (no zone).
 std::string Ipv6Problem(std::string_view literal) {
     if (literal.size() < 4 || literal.back() != ']') return "the IPv6 address is not closed by ']'";
-    const std::string_view inside = literal.substr(1, literal.size() - 2);
-    for (char c : inside) {
-        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-        if (!hex && c != ':' && c != '.') return "the IPv6 address is malformed";
-    }
-    if (inside.find(':') == std::string_view::npos) return "the IPv6 address is malformed";
+    const std::string inside(literal.substr(1, literal.size() - 2));
+    unsigned char address[16];
+    if (inet_pton(AF_INET6, inside.c_str(), address) != 1) return "the IPv6 address is malformed";
     return {};
 }
 
@@ -97,8 +103,8 @@ SearchHostSetting ParseSearchHost(std::string_view value) {
 }
 
 SearchHostSetting SearchHost() {
-    const char* value = std::getenv(SearchHostVariable);
-    if (value == nullptr) return ParseSearchHost(DefaultSearchHost);
+    const char* value = std::getenv(kSearchHostVariable);
+    if (value == nullptr) return ParseSearchHost(kDefaultSearchHost);
     return ParseSearchHost(value);
 }
 

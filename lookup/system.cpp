@@ -1,17 +1,21 @@
 #include "system.h"
 
+#include <cstdint>
 #include <new>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "scope_exit.h"
 #endif
 
 namespace phrasecount {
@@ -25,14 +29,24 @@ std::string SystemMessage(DWORD code) {
     const DWORD length = FormatMessageA(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string message(text != nullptr ? text : "", length);
+    const std::string raw(text != nullptr ? text : "", text != nullptr ? length : 0);
     LocalFree(text);
+    // The system's texts end in a line break (some hold one inside, too), which has no
+    // place in a one-line reason: each run of line breaks becomes one space.
+    std::string message;
+    for (const char c : raw) {
+        if (c != '\r' && c != '\n')
+            message += c;
+        else if (!message.empty() && message.back() != ' ')
+            message += ' ';
+    }
+    while (!message.empty() && message.back() == ' ') message.pop_back();
     return message;
 }
 
 }  // namespace
 
-FileRead ReadSharedFile(const std::string& path) {
+FileRead ReadSharedFile(const std::string& path, std::size_t limit) {
     FileRead result;
     // Sharing read access only: the open fails while another program writes the file.
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -40,6 +54,12 @@ FileRead ReadSharedFile(const std::string& path) {
     if (file == INVALID_HANDLE_VALUE) {
         result.failure = FileFailure::Open;
         result.reason = SystemMessage(GetLastError());
+        return result;
+    }
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(file, &size) && static_cast<unsigned long long>(size.QuadPart) > limit) {
+        CloseHandle(file);
+        result.failure = FileFailure::OverLimit;
         return result;
     }
     try {
@@ -52,12 +72,16 @@ FileRead ReadSharedFile(const std::string& path) {
                 break;
             }
             if (got == 0) break;
+            if (got > limit - result.bytes.size()) {
+                result.failure = FileFailure::OverLimit;
+                break;
+            }
             result.bytes.append(buffer, got);
         }
     } catch (const std::bad_alloc&) {
         result.failure = FileFailure::TooLarge;
-        result.bytes.clear();
     }
+    if (result.failure != FileFailure::None) std::string().swap(result.bytes);
     CloseHandle(file);
     return result;
 }
@@ -92,26 +116,24 @@ std::string ProgramFile() {
 
 namespace {
 
-// Closes the descriptor on every way out, and any lease with it.
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
 // A read lease is granted only while nobody holds the file open for writing, which is
-// the sharing rule we want. Where leases are not available (not our file and no
-// capability, a file system without them) the file is read without that check.
+// the sharing rule we want; while we hold it, another program's open for writing waits for
+// our close (for the system's lease-break time at most), so the bytes stay put during the
+// read. Such an open breaks the lease with a signal to us, by default SIGIO, whose default
+// action ends the process. The break is sent as SIGURG instead: its default action is to
+// ignore it, nothing in this program handles it (it reports out-of-band socket data, which
+// neither libcurl nor Qt asks for), and the choice belongs to this one open file, so no
+// signal disposition of the process changes. Should something have installed a SIGURG
+// handler after all, no lease is taken, as where leases are not available (not our file
+// and no capability, a file system without them): the file is then read without the check.
 bool OpenForWritingElsewhere(int fd) {
-#ifdef F_SETLEASE
+#if defined(F_SETLEASE) && defined(F_SETSIG)
+    struct sigaction urgent {};
+    if (::sigaction(SIGURG, nullptr, &urgent) != 0) return false;
+    if ((urgent.sa_flags & SA_SIGINFO) != 0 ||
+        (urgent.sa_handler != SIG_DFL && urgent.sa_handler != SIG_IGN))
+        return false;
+    if (::fcntl(fd, F_SETSIG, SIGURG) != 0) return false;
     if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0) return false;
     return errno == EAGAIN;
 #else
@@ -129,27 +151,36 @@ FileRead Failed(FileFailure failure, std::string reason) {
 
 }  // namespace
 
-FileRead ReadSharedFile(const std::string& path) {
+FileRead ReadSharedFile(const std::string& path, std::size_t limit) {
     // Non-blocking, so that a named pipe in the file's place cannot hang us.
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (file.get() < 0) return Failed(FileFailure::Open, std::strerror(errno));
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (file < 0) return Failed(FileFailure::Open, std::strerror(errno));
+    // Closed on every way out, and any lease with it.
+    const ScopeExit close_file([file] { ::close(file); });
     struct stat info {};
-    if (::fstat(file.get(), &info) != 0) return Failed(FileFailure::Open, std::strerror(errno));
+    if (::fstat(file, &info) != 0) return Failed(FileFailure::Open, std::strerror(errno));
     if (S_ISDIR(info.st_mode)) return Failed(FileFailure::Open, std::strerror(EISDIR));
     if (!S_ISREG(info.st_mode)) return Failed(FileFailure::Open, "It is not a regular file");
-    if (OpenForWritingElsewhere(file.get()))
+    if (OpenForWritingElsewhere(file))
         return Failed(FileFailure::Open, "Another program has it open for writing");
+    // Refused before a byte is read when the size says so already.
+    if (static_cast<std::uintmax_t>(info.st_size) > limit)
+        return Failed(FileFailure::OverLimit, "");
     FileRead result;
     try {
         result.bytes.reserve(static_cast<std::size_t>(info.st_size));
+        // Whole blocks only, since some files of /proc refuse reads of odd sizes; the one
+        // that passes the limit is never kept.
         char buffer[1 << 16];
         for (;;) {
-            const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+            const ssize_t got = ::read(file, buffer, sizeof buffer);
             if (got == 0) break;
             if (got < 0) {
                 if (errno == EINTR) continue;
                 return Failed(FileFailure::Read, std::strerror(errno));
             }
+            if (static_cast<std::size_t>(got) > limit - result.bytes.size())
+                return Failed(FileFailure::OverLimit, "");
             result.bytes.append(buffer, static_cast<std::size_t>(got));
         }
     } catch (const std::bad_alloc&) {

@@ -1,7 +1,9 @@
 #include "net/answer_reader.h"
 
-#include <cctype>
+#include <optional>
 #include <utility>
+
+#include "net/ascii.h"
 
 namespace phrasecount::net {
 namespace {
@@ -9,20 +11,6 @@ namespace {
 std::string_view TrimLineEnd(std::string_view line) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
     return line;
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
-bool NameIs(std::string_view name, std::string_view wanted) {
-    if (name.size() != wanted.size()) return false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(name[i])) != wanted[i]) return false;
-    }
-    return true;
 }
 
 // "HTTP/1.1 200 OK" -> 200; 0 when the line is not a status line.
@@ -36,6 +24,27 @@ long StatusOf(std::string_view line) {
         code = code * 10 + (line[i] - '0');
     }
     return code;
+}
+
+// The value of a Content-Length line with leading zeros dropped ("0" for zero), or
+// nothing when the line is not a plain decimal or a list of equal ones: libcurl would
+// read "12, 35" as 12, "0x10" as 0 and "1 0" as 1, and frame the body by that guess.
+std::optional<std::string> PlainLength(std::string_view value) {
+    std::optional<std::string> length;
+    for (std::size_t start = 0; start <= value.size();) {
+        std::size_t comma = value.find(',', start);
+        if (comma == std::string_view::npos) comma = value.size();
+        std::string_view item = Trim(value.substr(start, comma - start));
+        if (item.empty()) return std::nullopt;
+        for (char c : item) {
+            if (c < '0' || c > '9') return std::nullopt;
+        }
+        while (item.size() > 1 && item.front() == '0') item.remove_prefix(1);
+        if (length && *length != item) return std::nullopt;
+        length = std::string(item);
+        start = comma + 1;
+    }
+    return length;
 }
 
 }  // namespace
@@ -65,6 +74,8 @@ bool AnswerReader::OnHeaderLine(std::string_view raw) {
     if (expecting_status_line_) {
         expecting_status_line_ = false;
         has_location_ = false;
+        content_length_.clear();
+        bad_length_ = false;
         status_ = StatusOf(line);
         if (status_ == 0) return Fail("unreadable status line");
         return true;
@@ -74,9 +85,16 @@ bool AnswerReader::OnHeaderLine(std::string_view raw) {
     std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) return true;
     std::string_view name = Trim(line.substr(0, colon));
-    if (NameIs(name, "location")) {
+    if (EqualsNoCase(name, "location")) {
         has_location_ = true;
-    } else if (NameIs(name, "set-cookie") && cookies_ != nullptr) {
+    } else if (EqualsNoCase(name, "content-length")) {
+        const std::optional<std::string> length = PlainLength(line.substr(colon + 1));
+        if (!length || (!content_length_.empty() && content_length_ != *length)) {
+            bad_length_ = true;
+        } else {
+            content_length_ = *length;
+        }
+    } else if (EqualsNoCase(name, "set-cookie") && cookies_ != nullptr) {
         cookies_->Store(Trim(line.substr(colon + 1)), host_, path_, CookieStore::Clock::now());
     }
     return true;
@@ -86,6 +104,7 @@ bool AnswerReader::OnHeaderLine(std::string_view raw) {
 // answer is stored before the transfer stops.
 bool AnswerReader::EndOfHeaders() {
     const std::string code = std::to_string(status_);
+    if (bad_length_) return Fail("a malformed or conflicting Content-Length");
     if (has_location_) {
         return Fail("the server answered " + code + " with a Location header (not followed)");
     }

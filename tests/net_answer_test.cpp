@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bytes_match.h"
 #include "net/http_client.h"
 #include "tools/standin/server.h"
 
@@ -19,6 +20,7 @@ using standin::Chunked;
 using standin::StandIn;
 using standin::UntilClose;
 using standin::WithLength;
+using testing_support::BytesEqual;
 
 struct Case {
     const char* name;
@@ -46,6 +48,12 @@ TEST(HttpAnswers, SuccessOnlyForAFinal2xxWithoutLocation) {
         {"gzip kept", Answer(WithLength(ok + "Content-Encoding: gzip\r\n", "\x1f\x8b\x08junk")),
          true, 200, "\x1f\x8b\x08junk"},
 
+        // Content-Length as a plain decimal, repeated only with the same value.
+        {"Content-Length twice, equal",
+         Answer(ok + "Content-Length: 4\r\ncontent-length: 04\r\n\r\npage"), true, 200, "page"},
+        {"Content-Length list, equal", Answer(ok + "Content-Length: 4 ,4,\t4\r\n\r\npage"), true,
+         200, "page"},
+
         {"200 with Location", Answer(WithLength(ok + "Location: /elsewhere\r\n", "p")), false, 200},
         {"201 with location", Answer(WithLength("HTTP/1.1 201 Created\r\nlocation: /n\r\n", "")),
          false, 201},
@@ -70,6 +78,21 @@ TEST(HttpAnswers, SuccessOnlyForAFinal2xxWithoutLocation) {
         {"404", Answer(WithLength("HTTP/1.1 404 Not Found\r\n", "not here")), false, 404},
         {"500", Answer(WithLength("HTTP/1.1 500 Oops\r\n", "")), false, 500},
         {"503 close-delimited", UntilClose("HTTP/1.1 503 Busy\r\n", "later"), false, 503},
+
+        // Read loosely, each of these would frame the body by a guess: libcurl takes the last
+        // header, a list's first value, and a number's leading digits.
+        {"Content-Length twice, different",
+         Answer(ok + "Content-Length: 12\r\nContent-Length: 4\r\n\r\npage"), false, 200},
+        {"Content-Length list, different", Answer(ok + "Content-Length: 4, 12\r\n\r\npage"),
+         false, 200},
+        {"Content-Length 0x10", Answer(ok + "Content-Length: 0x10\r\n\r\n"), false, 200},
+        {"Content-Length 4 0", Answer(ok + "Content-Length: 4 0\r\n\r\npage"), false, 200},
+        {"Content-Length +4", Answer(ok + "Content-Length: +4\r\n\r\npage"), false, 200},
+        {"Content-Length -4", Answer(ok + "Content-Length: -4\r\n\r\npage").Close(), false,
+         200},
+        {"Content-Length empty", Answer(ok + "Content-Length:\r\n\r\npage").Close(), false, 200},
+        {"Content-Length list with a gap", Answer(ok + "Content-Length: 4,,4\r\n\r\npage"),
+         false, 200},
 
         {"no HTTP/ prefix", Answer("ICY 200 OK\r\n\r\npage").Close(), false, 0},
         {"status not digits", Answer(WithLength("HTTP/1.1 abc OK\r\n", "p")), false, 0},
@@ -143,25 +166,27 @@ TEST(HttpAnswers, BodyArrivesByteExactInEveryFraming) {
             HttpClient client;
             HttpResult result = client.Get(server.Address("/s"));
             ASSERT_TRUE(result.ok) << name << ": " << result.error;
-            EXPECT_TRUE(result.body == body) << name << " " << body.size() << " bytes sent, "
-                                             << result.body.size() << " received";
+            EXPECT_TRUE(BytesEqual(result.body, body)) << name;
         }
     }
 }
 
 TEST(HttpAnswers, CookiesOfRefusedAnswersAreKept) {
-    // Location and interim answers are judged after their whole header block.
+    // Location, interim answers and a malformed length are judged after their whole header
+    // block.
     StandIn server({
         Answer(WithLength("HTTP/1.1 302 Found\r\nLocation: /x\r\nSet-Cookie: a=1\r\n", "")),
         Answer("HTTP/1.1 103 Early Hints\r\nSet-Cookie: b=2\r\n\r\n" +
                WithLength("HTTP/1.1 200 OK\r\n", "")),
+        Answer("HTTP/1.1 200 OK\r\nContent-Length: 0x10\r\nSet-Cookie: c=3\r\n\r\n").Close(),
         Answer(WithLength("HTTP/1.1 200 OK\r\n", "")),
     });
     HttpClient client;
     EXPECT_FALSE(client.Get(server.Address("/s")).ok);
     EXPECT_FALSE(client.Get(server.Address("/s")).ok);
+    EXPECT_FALSE(client.Get(server.Address("/s")).ok);
     EXPECT_TRUE(client.Get(server.Address("/s")).ok);
-    EXPECT_NE(server.requests().back().find("\r\nCookie: a=1; b=2\r\n"), std::string::npos)
+    EXPECT_NE(server.requests().back().find("\r\nCookie: a=1; b=2; c=3\r\n"), std::string::npos)
         << server.requests().back();
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bytes_match.h"
 #include "lookup/pane_text.h"
 #include "ui/toolkit/gbk.h"
 #include "ui/toolkit/log_pane.h"
@@ -20,6 +21,8 @@
 
 namespace phrasecount::toolkit {
 namespace {
+
+using testing_support::BytesEqual;
 
 // Short lines of a run's log, with some Chinese, an empty one and now and then a long one.
 std::string LogLine(int n) {
@@ -67,8 +70,8 @@ class LogPaneTest : public testing::Test {
 
 TEST_F(LogPaneTest, ThousandsOfLinesGiveBackTheExactBytesAndShowOneLineEach) {
     Append(0, 3000);
-    EXPECT_TRUE(memo.GetText() == expected);
-    EXPECT_TRUE(Shown(memo) == ShownOf(expected));
+    EXPECT_TRUE(BytesEqual(memo.GetText(), expected));
+    EXPECT_TRUE(BytesEqual(Shown(memo).toStdString(), ShownOf(expected).toStdString()));
     // The pane is its window's focus, so its widget holds every line, each a block of its
     // own (the last, empty one after the last line break).
     EXPECT_EQ(memo.document()->blockCount(), 3000 + 1);
@@ -110,7 +113,7 @@ class LongLog : public LogPaneTest {
 };
 
 TEST_F(LongLog, GivesBackEveryByteAndShowsEveryLineFromTheTop) {
-    EXPECT_TRUE(memo.GetText() == expected);
+    EXPECT_TRUE(BytesEqual(memo.GetText(), expected));
     QScrollBar& bar = *memo.verticalScrollBar();
     for (int before = -1; before != memo.document()->characterCount();) {
         before = memo.document()->characterCount();
@@ -121,24 +124,24 @@ TEST_F(LongLog, GivesBackEveryByteAndShowsEveryLineFromTheTop) {
             EXPECT_GT(bar.value(), 0);
         }
     }
-    EXPECT_TRUE(Shown(memo) == ShownOf(expected));
-    EXPECT_TRUE(memo.GetText() == expected);
+    EXPECT_TRUE(BytesEqual(Shown(memo).toStdString(), ShownOf(expected).toStdString()));
+    EXPECT_TRUE(BytesEqual(memo.GetText(), expected));
     Append(6000, 6100);
-    EXPECT_TRUE(memo.GetText() == expected);
+    EXPECT_TRUE(BytesEqual(memo.GetText(), expected));
 }
 
 TEST_F(LongLog, TheUserEditsTheWholeLog) {
     memo.setFocus();
-    EXPECT_TRUE(Shown(memo) == ShownOf(expected));
+    EXPECT_TRUE(BytesEqual(Shown(memo).toStdString(), ShownOf(expected).toStdString()));
     QTest::keyClick(&memo, Qt::Key_Home, Qt::ControlModifier);
     QTest::keyClicks(&memo, "Z");
     expected.insert(0, "Z");
-    EXPECT_TRUE(memo.GetText() == expected);
+    EXPECT_TRUE(BytesEqual(memo.GetText(), expected));
     // Edited, the widget holds the only copy: no line may leave it any more.
     memo.clearFocus();
     Append(6000, 8000);
-    EXPECT_TRUE(memo.GetText() == expected);
-    EXPECT_TRUE(Shown(memo) == ShownOf(expected));
+    EXPECT_TRUE(BytesEqual(memo.GetText(), expected));
+    EXPECT_TRUE(BytesEqual(Shown(memo).toStdString(), ShownOf(expected).toStdString()));
 }
 
 // The user working in the log went to another window: the pane keeps every line, as the
@@ -151,7 +154,7 @@ TEST_F(LogPaneTest, ALogKeepsEveryLineWhileItIsItsWindowsFocus) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     ASSERT_FALSE(memo.hasFocus());
     Append(0, 6000);
-    EXPECT_TRUE(Shown(memo) == ShownOf(expected));
+    EXPECT_TRUE(BytesEqual(Shown(memo).toStdString(), ShownOf(expected).toStdString()));
 }
 
 struct EditCase {
@@ -185,14 +188,14 @@ TEST_P(LogEdit, GivesTheEditedTextAndAppendsByTheRule) {
             const QString before = DecodeGbk(LogLine(c.line)).left(c.offset);
             at = static_cast<std::size_t>(StartByteOfLine(c.line)) + EncodeGbk(before).size();
         }
-        EXPECT_TRUE(memo.GetText() == c.edited(expected, at));
+        EXPECT_TRUE(BytesEqual(memo.GetText(), c.edited(expected, at)));
     }
     expected = memo.GetText();
-    EXPECT_TRUE(Shown(memo) == ShownOf(expected));
+    EXPECT_TRUE(BytesEqual(Shown(memo).toStdString(), ShownOf(expected).toStdString()));
 
     Append(1000, 1300);
-    EXPECT_TRUE(memo.GetText() == expected);
-    EXPECT_TRUE(Shown(memo) == ShownOf(expected));
+    EXPECT_TRUE(BytesEqual(memo.GetText(), expected));
+    EXPECT_TRUE(BytesEqual(Shown(memo).toStdString(), ShownOf(expected).toStdString()));
 }
 
 const EditCase kEditCases[] = {
