@@ -22,14 +22,20 @@ constexpr std::size_t kPageBytes = 500 << 10;
 // Reads resident memory at the first and at the last phrase of the run.
 class MeasuringPause final : public Pause {
   public:
+    explicit MeasuringPause(const TextPane& log) : log_(log) {}
     void Sleep(int) override {
         ++phrases;
         if (phrases == 1) after_first_mb = bench::RssMb();
+        if (phrases == kSettled) {
+            anon_settled_mb = bench::StatusKb("RssAnon") / 1024;
+            log_settled_mb = static_cast<double>(log_.GetText().size()) / (1 << 20);
+        }
         if (phrases == kPhrases / 10) at_tenth_mb = bench::RssMb();
         if (phrases == kPhrases) {
             at_end_mb = bench::RssMb();
             anon_at_end_mb = bench::StatusKb("RssAnon") / 1024;
             file_at_end_mb = bench::StatusKb("RssFile") / 1024;
+            log_at_end_mb = static_cast<double>(log_.GetText().size()) / (1 << 20);
         }
     }
     int phrases = 0;
@@ -38,6 +44,16 @@ class MeasuringPause final : public Pause {
     double at_end_mb = 0;
     double anon_at_end_mb = 0;  // the program's own memory
     double file_at_end_mb = 0;  // pages of libraries and fonts it has read
+    // After the first phrases, which bring what a run needs once (library code and tables,
+    // the connection, the glyphs of the characters drawn), the program's own memory should
+    // grow by the log's lines and little more.
+    static constexpr int kSettled = 100;
+    double anon_settled_mb = 0;
+    double log_settled_mb = 0;
+    double log_at_end_mb = 0;
+
+  private:
+    const TextPane& log_;
 };
 
 void BM_RunMemory(benchmark::State& state) {
@@ -57,7 +73,7 @@ void BM_RunMemory(benchmark::State& state) {
     server.KeepRequests(false);
 
     TForm1 form;
-    MeasuringPause pause;
+    MeasuringPause pause(*form.Memo1);
     form.SetPauseForTesting(&pause);
     form.SetSearchHostForTesting("127.0.0.1:" + std::to_string(server.port()));
     for (int n = 0; n < kPhrases; ++n) {
@@ -103,6 +119,14 @@ void BM_RunMemory(benchmark::State& state) {
         "-");
     bench::SummaryRow(run + "growth", bench::Fixed(kb_per_phrase, 2) + " KB/phrase", "-", "-",
                       "none beyond the log line", "-");
+    const double own_growth = pause.anon_at_end_mb - pause.anon_settled_mb;
+    const double log_growth = pause.log_at_end_mb - pause.log_settled_mb;
+    state.counters["own_growth_over_log"] = own_growth / log_growth;
+    bench::SummaryRow(run + "own memory from phrase 100 to the end",
+                      "+" + bench::Fixed(own_growth, 2) + " MB",
+                      "+" + bench::Fixed(log_growth, 2) + " MB of log lines",
+                      bench::Ratio(own_growth, log_growth), "<= 2x",
+                      bench::Verdict(own_growth <= 2 * log_growth));
 }
 
 BENCHMARK(BM_RunMemory)

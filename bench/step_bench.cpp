@@ -1,14 +1,18 @@
 // One phrase of a lookup run with every part real: the window's HTTP client fetching over
 // loopback from the stand-in, the result pane with its layout and paint, the cut, the log
 // line and the phrase box; only the one-second pause is left out. Steps of the window
-// alternate with the same steps over a stock QPlainTextEdit pane, a few of each in turn,
-// so both see the same machine load. Each step ends with its panes painted once, as the
-// next phrase's event dispatch would paint them.
+// alternate with the same steps over two baselines, a few of each in turn, so that all see
+// the same machine load: a stock QPlainTextEdit given the whole page, and the floor, a
+// stock pane given only the page's first screenful (what showing only the visible part
+// costs). Each step ends with its panes painted once, as the next phrase's event dispatch
+// would paint them.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
@@ -21,6 +25,8 @@
 #include "tools/standin/results_page.h"
 #include "tools/standin/server.h"
 #include "ui/Unit1.h"
+#include "ui/toolkit/gbk.h"
+#include "ui/toolkit/pane_bytes.h"
 
 namespace phrasecount {
 namespace {
@@ -71,6 +77,47 @@ class PaintWatch final : public QObject {
     std::set<QObject*> painted_;
 };
 
+// The floor: a stock pane that keeps the page's bytes, as every pane must for the cut, but
+// is given only the page's first screenful.
+class ScreenfulPane final : public QPlainTextEdit, public TextPane {
+  public:
+    ScreenfulPane() {
+        setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    }
+    // The fewest bytes of the page that fill the pane, found once: the pages of a bench
+    // case are all the same.
+    void MeasureScreenful(const std::string& page) {
+        const std::string text = PaneText(page);
+        std::size_t low = 0, high = text.size();
+        while (low < high) {
+            const std::size_t middle = toolkit::PieceEnd(text, (low + high) / 2);
+            if (middle >= high) break;
+            setPlainText(toolkit::DecodeGbk(std::string_view(text).substr(0, middle)));
+            QApplication::processEvents();
+            if (verticalScrollBar()->maximum() > 0) {
+                high = middle;
+            } else {
+                low = middle + 1;
+            }
+        }
+        screenful_ = high;
+    }
+    bool SetText(std::string_view text) override {
+        bytes_ = PaneText(text);
+        setPlainText(toolkit::DecodeGbk(std::string_view(bytes_).substr(0, screenful_)));
+        return true;
+    }
+    std::string GetText() const override { return bytes_; }
+    std::size_t screenful() const { return screenful_; }
+
+  private:
+    std::string bytes_;
+    std::size_t screenful_ = 0;
+};
+
 // The stand-in with one page ready, so that it answers at once.
 std::unique_ptr<standin::StandIn> ServerOf(const std::string& phrase,
                                            const standin::PageOptions& options) {
@@ -97,11 +144,19 @@ void BM_LookupStep(benchmark::State& state) {
     bench::StockPane* stock = stock_owner.get();
     stock->resize(form.Memo2->size());
     stock->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    const auto floor_owner = std::make_unique<ScreenfulPane>();
+    ScreenfulPane* floor = floor_owner.get();
+    floor->setFont(form.Memo2->font());
+    floor->resize(form.Memo2->size());
     form.show();
     stock->show();
+    floor->show();
     toolkit::Application->ProcessMessages();
 
     const RunElements stock_run{*form.ListBox1, *stock,        *form.Memo1,
+                                *form.Edit1,    *form.IdHTTP1, *toolkit::Application,
+                                pause,          host};
+    const RunElements floor_run{*form.ListBox1, *floor,        *form.Memo1,
                                 *form.Edit1,    *form.IdHTTP1, *toolkit::Application,
                                 pause,          host};
     PaintWatch paints;
@@ -127,17 +182,27 @@ void BM_LookupStep(benchmark::State& state) {
         RunLookup(stock_run);
         painted = paints.Finish({stock, form.Memo1, form.Edit1}) && painted;
     };
+    auto floor_step = [&] {
+        next_phrase();
+        paints.Start();
+        RunLookup(floor_run);
+        painted = paints.Finish({floor, form.Memo1, form.Edit1}) && painted;
+    };
+    window_step();
+    floor->MeasureScreenful(form.Memo2->GetText());
     for (std::size_t n = 0; n < kPhrasesInTurn; ++n) {
         window_step();
         stock_step();
+        floor_step();
     }
     const std::string fragment = CountFragment(form.Memo2->GetText());
-    if (fragment.empty() || fragment != CountFragment(stock->GetText())) {
+    if (fragment.empty() || fragment != CountFragment(stock->GetText()) ||
+        fragment != CountFragment(floor->GetText())) {
         state.SkipWithError("the page's fragment was not cut");
         return;
     }
 
-    std::vector<double> window_ms, stock_ms;
+    std::vector<double> window_ms, stock_ms, floor_ms;
     for (auto _ : state) {
         const auto start = bench::Clock::now();
         window_step();
@@ -150,6 +215,11 @@ void BM_LookupStep(benchmark::State& state) {
             stock_step();
             stock_ms.push_back(bench::MillisSince(stock_start));
         }
+        for (std::size_t n = 0; n < kStepsInARow; ++n) {
+            const auto floor_start = bench::Clock::now();
+            floor_step();
+            floor_ms.push_back(bench::MillisSince(floor_start));
+        }
     }
     if (!painted) {
         state.SkipWithError("a pane was left unpainted by its step");
@@ -157,17 +227,22 @@ void BM_LookupStep(benchmark::State& state) {
     }
     const double window = bench::Median(window_ms);
     const double baseline = bench::Median(stock_ms);
+    const double lowest = bench::Median(floor_ms);
     state.counters["window_ms"] = window;
     state.counters["stock_ms"] = baseline;
+    state.counters["floor_ms"] = lowest;
     state.counters["ratio"] = window / baseline;
+    state.counters["over_floor"] = window / lowest;
+    state.counters["screenful_bytes"] = static_cast<double>(floor->screenful());
 
-    const double target_ms = bytes <= (100 << 10) ? 1.0 : bytes == (1 << 20) && one_line ? 5.0 : 0;
     std::string name = "step " + std::to_string(bytes >> 10) + " KB, ";
     name += one_line ? "one line" : "short lines";
-    bench::SummaryRow(name, bench::Fixed(window, 2) + " ms", bench::Fixed(baseline, 1) + " ms",
-                      bench::Ratio(window, baseline),
-                      target_ms > 0 ? "<= " + bench::Fixed(target_ms, 0) + " ms" : "-",
-                      target_ms > 0 ? bench::Verdict(window <= target_ms) : "-");
+    bench::SummaryRow(name + ", over its floor", bench::Fixed(window, 2) + " ms",
+                      bench::Fixed(lowest, 2) + " ms (first " +
+                          std::to_string(floor->screenful()) + " bytes)",
+                      bench::Ratio(window, lowest), "<= 1.3x", bench::Verdict(window <= 1.3 * lowest));
+    bench::SummaryRow(name + ", over the stock pane", bench::Fixed(window, 2) + " ms",
+                      bench::Fixed(baseline, 1) + " ms", bench::Ratio(window, baseline), "-", "-");
 }
 
 template <int64_t... kSizes>

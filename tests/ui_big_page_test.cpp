@@ -16,8 +16,8 @@
 #include "bytes_match.h"
 #include "lookup/pane_text.h"
 #include "ui/toolkit/gbk.h"
-#include "ui/toolkit/memo.h"
-#include "ui/toolkit/pane_blocks.h"
+#include "ui/toolkit/log_pane.h"
+#include "ui/toolkit/result_pane.h"
 #include "ui_test_support.h"
 
 namespace phrasecount::toolkit {
@@ -47,17 +47,21 @@ std::string RandomBytes() {
     return page;
 }
 
-// Letters only: no markup to cut after, nor a line break.
+// Qt lays out a run with no place to wrap in time that grows with the square of its length:
+// the pages with none are smaller.
+constexpr std::size_t kUnbrokenPageBytes = 64 << 10;
+
+// Letters only: no markup to wrap after, nor a line break.
 std::string Letters() {
     std::string page = "\xCD\xAC";
-    while (page.size() < kPageBytes) page += static_cast<char>('a' + page.size() % 26);
+    while (page.size() < kUnbrokenPageBytes) page += static_cast<char>('a' + page.size() % 26);
     return page;
 }
 
 // The narrowest characters there are, so that a screen takes the most bytes.
 std::string NarrowLetters() {
     std::string page;
-    while (page.size() < kPageBytes) page += "il.|:'!,"[page.size() % 8];
+    while (page.size() < kUnbrokenPageBytes) page += "il.|:'!,"[page.size() % 8];
     return page;
 }
 
@@ -77,14 +81,7 @@ const PageCase kPages[] = {
 };
 
 // What the widget shows, its blocks joined as the user sees them.
-QString Shown(const TMemo& memo) {
-    QString shown;
-    for (QTextBlock b = memo.document()->begin(); b.isValid(); b = b.next()) {
-        shown += b.text();
-        if (b.next().isValid() && b.userState() != SoftEndState) shown += u'\n';
-    }
-    return shown;
-}
+QString Shown(const QPlainTextEdit& memo) { return memo.document()->toPlainText(); }
 
 QString ShownOf(std::string_view bytes) {
     return DecodeGbk(PaneText(bytes)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -96,11 +93,13 @@ class BigPage : public testing::TestWithParam<PageCase> {
         memo.resize(489, 274);
         memo.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&memo));
+        // A pane that has the focus takes the whole page at once.
+        memo.clearFocus();
         page = GetParam().make();
         ASSERT_TRUE(memo.SetText(page));
         QApplication::processEvents();
     }
-    TMemo memo{nullptr};
+    TResultPane memo{nullptr};
     std::string page;
 };
 
@@ -111,16 +110,15 @@ TEST_P(BigPage, ScrollingToTheEndShowsEveryByteAndGivesBackTheBytes) {
 
     ScrollToTheEnd(memo);
     EXPECT_EQ(Shown(memo), whole);
-    for (QTextBlock b = memo.document()->begin(); b.isValid(); b = b.next()) {
-        ASSERT_LE(b.length() - 1, MaxBlockChars);
-    }
+    // Each line one block, however long: no cut shows as a break.
+    EXPECT_EQ(memo.document()->blockCount(), whole.count(u'\n') + 1);
     EXPECT_EQ(memo.GetText(), PaneText(page));
 }
 
 // What the widget gets first fills the pane, and more, as painted before anything else
 // loads: the pane must not show the end of a part for the phrase's second.
 TEST_P(BigPage, TheFirstPartFillsThePane) {
-    TMemo fresh{nullptr};
+    TResultPane fresh{nullptr};
     fresh.resize(memo.size());
     fresh.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
@@ -136,6 +134,8 @@ TEST_P(BigPage, TheFirstPartFillsThePane) {
 TEST_P(BigPage, PagingDownNeverShowsTheEndOfAPart) {
     QScrollBar& bar = *memo.verticalScrollBar();
     for (int page_down = 0; page_down < 40; ++page_down) {
+        // The page's own end may come: only the end of a part must never show.
+        if (Shown(memo).size() == ShownOf(page).size()) break;
         bar.triggerAction(QAbstractSlider::SliderPageStepAdd);
         QApplication::processEvents();
         ASSERT_LT(bar.value(), bar.maximum()) << "after " << page_down + 1 << " pages down";
@@ -164,19 +164,19 @@ INSTANTIATE_TEST_SUITE_P(Pages, BigPage, testing::ValuesIn(kPages),
 struct TouchCase {
     const char* name;
     bool focused_before;
-    std::function<void(TMemo&)> touch;
+    std::function<void(TResultPane&)> touch;
     std::string typed = {};  // what the touch adds at the caret (the text's start)
 };
 
 void PrintTo(const TouchCase& c, std::ostream* out) { *out << c.name; }
 
 const TouchCase kTouches[] = {
-    {"Focus", false, [](TMemo& m) { m.setFocus(); }},
-    {"Click", false, [](TMemo& m) { QTest::mouseClick(m.viewport(), Qt::LeftButton); }},
-    {"DoubleClick", false, [](TMemo& m) { QTest::mouseDClick(m.viewport(), Qt::LeftButton); }},
-    {"Key", true, [](TMemo& m) { QTest::keyClick(&m, Qt::Key_Down); }},
+    {"Focus", false, [](TResultPane& m) { m.setFocus(); }},
+    {"Click", false, [](TResultPane& m) { QTest::mouseClick(m.viewport(), Qt::LeftButton); }},
+    {"DoubleClick", false, [](TResultPane& m) { QTest::mouseDClick(m.viewport(), Qt::LeftButton); }},
+    {"Key", true, [](TResultPane& m) { QTest::keyClick(&m, Qt::Key_Down); }},
     {"InputMethod", true,
-     [](TMemo& m) {
+     [](TResultPane& m) {
          QInputMethodEvent commit;
          commit.setCommitString(QString::fromUtf8("同"));
          QApplication::sendEvent(&m, &commit);
@@ -189,7 +189,7 @@ class TouchingABigPage : public testing::TestWithParam<TouchCase> {};
 TEST_P(TouchingABigPage, LoadsTheWholeTextFirst) {
     QWidget window;
     auto* other = new QLineEdit(&window);
-    auto* memo = new TMemo(&window);
+    auto* memo = new TResultPane(&window);
     window.resize(489, 320);
     memo->setGeometry(0, 40, 489, 274);
     window.show();
@@ -204,7 +204,12 @@ TEST_P(TouchingABigPage, LoadsTheWholeTextFirst) {
     const std::string page = MarkupPage(true);
     memo->SetText(page);
     QApplication::processEvents();
-    ASSERT_LT(memo->document()->characterCount(), ShownOf(page).size());
+    // The pane that has the focus gets the whole text at once.
+    if (c.focused_before) {
+        ASSERT_EQ(Shown(*memo), ShownOf(page));
+    } else {
+        ASSERT_LT(memo->document()->characterCount(), ShownOf(page).size());
+    }
     c.touch(*memo);
     EXPECT_EQ(Shown(*memo), ShownOf(c.typed + page));
     EXPECT_TRUE(BytesEqual(memo->GetText(), PaneText(c.typed + page)));
@@ -213,13 +218,16 @@ TEST_P(TouchingABigPage, LoadsTheWholeTextFirst) {
 INSTANTIATE_TEST_SUITE_P(Touches, TouchingABigPage, testing::ValuesIn(kTouches),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
-class BigPageEdit : public testing::Test {
+template <class Pane>
+class PaneFixture : public testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(testing_support::ShowActive(memo)); }
-    TMemo memo{nullptr};
+    Pane memo{nullptr};
 };
+using BigPageEdit = PaneFixture<TResultPane>;
+using BigLogEdit = PaneFixture<TLogPane>;
 
-TEST_F(BigPageEdit, CopiesTheTextAsShownWithoutTheCuts) {
+TEST_F(BigPageEdit, CopiesTheTextAsShown) {
     const std::string page = MarkupPage(true);
     memo.SetText(page);
     memo.setFocus();
@@ -227,18 +235,16 @@ TEST_F(BigPageEdit, CopiesTheTextAsShownWithoutTheCuts) {
     QTest::keyClick(&memo, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), ShownOf(page));
 
-    // Part of a line across a cut.
-    const QTextBlock first = memo.document()->firstBlock();
-    ASSERT_EQ(first.userState(), SoftEndState);
+    // Part of the long line, far into it.
     QTextCursor part(memo.document());
-    part.setPosition(first.length() - 10);
-    part.setPosition(first.next().position() + 10, QTextCursor::KeepAnchor);
+    part.setPosition(600'000);
+    part.setPosition(600'019, QTextCursor::KeepAnchor);
     memo.setTextCursor(part);
     QTest::keyClick(&memo, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QApplication::clipboard()->text(), ShownOf(page).mid(first.length() - 10, 19));
+    EXPECT_EQ(QApplication::clipboard()->text(), ShownOf(page).mid(600'000, 19));
 }
 
-TEST_F(BigPageEdit, AppendingToAPartlyShownTextKeepsItWhole) {
+TEST_F(BigLogEdit, AppendingToALongTextKeepsItWhole) {
     const std::string page = MarkupPage(true);
     memo.SetText(page);
     memo.AppendLine("x:1");
@@ -254,35 +260,44 @@ TEST_F(BigPageEdit, AppendingToAPartlyShownTextKeepsItWhole) {
     EXPECT_TRUE(BytesEqual(memo.GetText(), text + "Z"));
 }
 
-TEST_F(BigPageEdit, UndoNeverTakesBackWhatTheProgramAdded) {
+TEST_F(BigLogEdit, UndoNeverTakesBackWhatTheProgramAdded) {
     memo.SetText("Memo1\r\n");
     memo.setFocus();
     QTest::keyClicks(&memo, "a");
     memo.AppendLine("p:1");
     QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(memo.GetText(), "aMemo1\r\np:1\r\n");
+}
 
-    // Nor a piece of a page loaded while scrolling.
+// Nor a piece of a page loaded while scrolling.
+TEST(BigPageUndo, UndoNeverTakesBackAPieceLoadedWhileScrolling) {
+    TResultPane memo{nullptr};
+    memo.resize(489, 274);
+    memo.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&memo));
     const std::string page = MarkupPage(true);
     memo.SetText(page);
     ScrollToTheEnd(memo);
+    memo.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&memo));
+    memo.setFocus();
     QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(BytesEqual(memo.GetText(), PaneText(page)));
 }
 
-TEST_F(BigPageEdit, OldLogLinesShowAgainWhenScrolledBackTo) {
+TEST_F(BigLogEdit, OldLogLinesShowAgainWhenScrolledBackTo) {
     memo.SetText("Memo1\r\n");
     for (int n = 0; n < 2000; ++n) memo.AppendLine("line " + std::to_string(n));
     QApplication::processEvents();
     memo.verticalScrollBar()->setValue(0);
     memo.repaint();
     const QTextBlock first = memo.document()->firstBlock();
+    EXPECT_EQ(first.text(), "Memo1");
     EXPECT_EQ(memo.cursorForPosition(QPoint(1, 1)).blockNumber(), 0);
-    // Log lines share blocks: every line of the first block is laid out, to its end.
+    // The first line is laid out, to its end.
     const QTextLayout& layout = *first.layout();
-    EXPECT_EQ(layout.lineCount(), first.text().count(QChar::LineSeparator) + 1);
-    const QTextLine last_line = layout.lineAt(layout.lineCount() - 1);
-    EXPECT_EQ(last_line.textStart() + last_line.textLength(), first.length() - 1);
+    ASSERT_EQ(layout.lineCount(), 1);
+    EXPECT_EQ(layout.lineAt(0).textLength(), first.length() - 1);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The log pane packs appended lines into shared blocks; what it gives back and shows must be
-// the same as if every line had a block of its own.
+// The log pane: what it gives back and shows must be every line appended, each on a line of
+// its own, however long the log, while its widget holds only the last lines of a long one.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -16,9 +16,7 @@
 #include "bytes_match.h"
 #include "lookup/pane_text.h"
 #include "ui/toolkit/gbk.h"
-#include "ui/toolkit/log_lines.h"
-#include "ui/toolkit/memo.h"
-#include "ui/toolkit/pane_blocks.h"
+#include "ui/toolkit/log_pane.h"
 #include "ui_test_support.h"
 
 namespace phrasecount::toolkit {
@@ -26,19 +24,15 @@ namespace {
 
 using testing_support::BytesEqual;
 
-// Short lines of a run's log, with some Chinese, an empty one and now and then one longer
-// than a block.
+// Short lines of a run's log, with some Chinese, an empty one and now and then a long one.
 std::string LogLine(int n) {
     if (n % 97 == 13) return std::string();
-    if (n % 500 == 250) return "long:" + std::string(MaxBlockChars * 3, 'w');
+    if (n % 500 == 250) return "long:" + std::string(1536, 'w');
     return "\xCD\xAC\xB3\xF0" + std::to_string(n) + ":\xCD\xF8\xD2\xB3\xD4\xBC" +
            std::to_string(n * 37);  // 同仇<n>:网页约<m>
 }
 
-QString Shown(const TMemo& memo) {
-    const QTextDocument& document = *memo.document();
-    return TextBetween(document, 0, document.characterCount() - 1);
-}
+QString Shown(const TLogPane& memo) { return memo.document()->toPlainText(); }
 
 QString ShownOf(const std::string& bytes) {
     return DecodeGbk(bytes).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -60,7 +54,6 @@ class LogPaneTest : public testing::Test {
         memo.setTextCursor(caret);
     }
     // Where line n of the log starts in the document: each earlier line and its break.
-    // Lines before the first one longer than a block only: a cut is a character but no byte.
     int StartOfLine(int n) const {
         int position = 0;
         for (int i = 0; i < n; ++i) position += static_cast<int>(DecodeGbk(LogLine(i)).size()) + 1;
@@ -71,7 +64,7 @@ class LogPaneTest : public testing::Test {
         for (int i = 0; i < n; ++i) byte += LogLine(i).size() + 2;
         return static_cast<int>(byte);
     }
-    TMemo memo{nullptr};
+    TLogPane memo{nullptr};
     std::string expected;
 };
 
@@ -79,24 +72,13 @@ TEST_F(LogPaneTest, ThousandsOfLinesGiveBackTheExactBytesAndShowOneLineEach) {
     Append(0, 3000);
     EXPECT_TRUE(BytesEqual(memo.GetText(), expected));
     EXPECT_TRUE(BytesEqual(Shown(memo).toStdString(), ShownOf(expected).toStdString()));
-    // Lines share blocks, and no block grows past the bound a cut keeps to.
-    EXPECT_LT(memo.document()->blockCount(), 3000 / 4);
-    for (QTextBlock b = memo.document()->begin(); b.isValid(); b = b.next()) {
-        EXPECT_LE(b.length() - 1, std::max(MaxLogBlockChars, MaxBlockChars));
-        EXPECT_LT(b.text().count(QChar::LineSeparator), MaxLinesPerBlock);
-    }
-    // Each line is a line of its own on screen: the view is at the end, where the last
-    // packed block is laid out.
-    QApplication::processEvents();
-    const QTextBlock packed = memo.document()->lastBlock().previous();
-    ASSERT_GT(packed.text().count(QChar::LineSeparator), 0);
-    ASSERT_NE(packed.layout(), nullptr);
-    EXPECT_GE(packed.layout()->lineCount(), packed.text().count(QChar::LineSeparator) + 1);
+    // The pane is its window's focus, so its widget holds every line, each a block of its
+    // own (the last, empty one after the last line break).
+    EXPECT_EQ(memo.document()->blockCount(), 3000 + 1);
 }
 
-// An append repaints only the block it lengthened; what the screen then holds must be what
-// a paint of the whole pane draws, whether the line joined a block, began one or was cut into
-// several, and also once the view has started to scroll.
+// What the screen holds after each append must be what a paint of the whole pane draws,
+// whether the line was short, empty or long, and also once the view has started to scroll.
 TEST_F(LogPaneTest, TheScreenAfterEachAppendIsWhatAWholePaintDraws) {
     memo.clearFocus();  // no caret, which blinks
     ASSERT_FALSE(memo.hasFocus());
@@ -195,8 +177,8 @@ TEST_P(LogEdit, GivesTheEditedTextAndAppendsByTheRule) {
     if (c.line < 0) {
         QTest::keyClick(&memo, Qt::Key_End, Qt::ControlModifier);
     } else {
-        // Inside a block that packs several lines, not at a block's start.
-        ASSERT_EQ(memo.document()->characterAt(StartOfLine(c.line) - 1), QChar::LineSeparator);
+        ASSERT_EQ(memo.document()->characterAt(StartOfLine(c.line) - 1),
+                  QChar::ParagraphSeparator);
         PlaceCaret(StartOfLine(c.line) + c.offset);
     }
     c.keys();
@@ -217,7 +199,7 @@ TEST_P(LogEdit, GivesTheEditedTextAndAppendsByTheRule) {
 }
 
 const EditCase kEditCases[] = {
-    {"BreakInsideAPackedBlock", 100, 3,
+    {"BreakInsideALine", 100, 3,
      [] {
          QTest::keyClicks(QApplication::focusWidget(), "Z");
          QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -225,12 +207,12 @@ const EditCase kEditCases[] = {
      [](const std::string& text, std::size_t at) {
          return text.substr(0, at) + "Z\r\n" + text.substr(at);
      }},
-    {"JoinTwoLinesOfAPackedBlock", 101, 0,
+    {"JoinTwoLines", 101, 0,
      [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace); },
      [](const std::string& text, std::size_t at) {
          return text.substr(0, at - 2) + text.substr(at);
      }},
-    {"LineSeparatorTypedInsideAPackedBlock", 102, 2,
+    {"LineSeparatorTypedInsideALine", 102, 2,
      [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ShiftModifier); },
      [](const std::string& text, std::size_t at) {
          return text.substr(0, at) + "\r\n" + text.substr(at);

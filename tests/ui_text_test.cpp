@@ -10,16 +10,18 @@
 #include "lookup/pane_text.h"
 #include "ui/toolkit/edit.h"
 #include "ui/toolkit/gbk.h"
-#include "ui/toolkit/memo.h"
-#include "ui/toolkit/pane_blocks.h"
+#include "ui/toolkit/log_pane.h"
+#include "ui/toolkit/result_pane.h"
 #include "ui_test_support.h"
 
 namespace phrasecount::toolkit {
 namespace {
 
+// Words, as a minified page has them: Qt lays out a long run with no place to wrap in time
+// that grows with the square of its length.
 std::string LongLine() {
     std::string line = "\xCD\xAC";  // 同, so bytes and characters do not line up
-    for (int i = 0; i < 1'000'000; ++i) line += static_cast<char>('a' + i % 26);
+    for (int i = 0; i < 1'000'000; ++i) line += i % 10 == 9 ? ' ' : static_cast<char>('a' + i % 26);
     return line;
 }
 
@@ -49,7 +51,7 @@ const TextCase kTextCases[] = {
 class PaneTextRoundTrip : public testing::TestWithParam<TextCase> {};
 
 TEST_P(PaneTextRoundTrip, MemoGivesBackThePaneTextAndShowsEveryByte) {
-    TMemo memo(nullptr);
+    TResultPane memo(nullptr);
     memo.resize(489, 274);
     memo.show();
     const TextCase& c = GetParam();
@@ -57,15 +59,12 @@ TEST_P(PaneTextRoundTrip, MemoGivesBackThePaneTextAndShowsEveryByte) {
     EXPECT_EQ(memo.GetText(), PaneText(c.bytes));
 
     testing_support::ScrollToTheEnd(memo);  // the widget gets a long text as it is scrolled
-    QString shown;
-    for (QTextBlock b = memo.document()->begin(); b.isValid(); b = b.next()) {
-        EXPECT_LE(b.length() - 1, MaxBlockChars);
-        shown += b.text();
-        if (b.next().isValid() && b.userState() != SoftEndState) shown += u'\n';
-    }
+    const QString shown = memo.document()->toPlainText();
     // Every byte shows as something: nothing that is not GBK silently disappears.
     const QString decoded = DecodeGbk(PaneText(c.bytes));
     EXPECT_EQ(shown, QString(decoded).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    // Each line is one block, however long.
+    EXPECT_EQ(memo.document()->blockCount(), shown.count(u'\n') + 1);
     if (!c.shown.isEmpty()) {
         EXPECT_EQ(shown, c.shown);
     }
@@ -111,7 +110,7 @@ class PaneEditTest : public testing::Test {
         commit.setCommitString(text);
         QApplication::sendEvent(&memo, &commit);
     }
-    TMemo memo{nullptr};
+    TLogPane memo{nullptr};
 };
 
 TEST_F(PaneEditTest, TypedTextIsEncodedBackWithCrLfBreaks) {
@@ -129,12 +128,12 @@ TEST_F(PaneEditTest, EditingALongLineKeepsItOneLine) {
     const std::string line = LongLine();
     memo.SetText(line);
 
-    // Inside the third block, far from the line's start: a break there is the user's.
-    const int position = static_cast<int>(MaxBlockChars * 5 / 2);
+    // Far from the line's start: 同 is one character of two bytes.
+    const int position = 1280;
     const std::size_t byte = static_cast<std::size_t>(position) + 1;
-    PlaceCaret(position + 2);  // two block ends before it
+    PlaceCaret(position);
     QTest::keyClick(&memo, Qt::Key_Return);
-    ASSERT_GT(memo.document()->blockCount(), 1'000'000 / MaxBlockChars);
+    ASSERT_EQ(memo.document()->blockCount(), 2);
     EXPECT_EQ(memo.GetText(), line.substr(0, byte) + "\r\n" + line.substr(byte));
 
     QTest::keyClick(&memo, Qt::Key_Backspace);

@@ -55,11 +55,11 @@ void Describe(QWidget& control, const char* name, const char* description) {
 
 TForm1::TForm1()
     : Button1(new phrasecount::toolkit::TButton(this)),
-      Memo2(new phrasecount::toolkit::TMemo(this)),
+      Memo2(new phrasecount::toolkit::TResultPane(this)),
       IdHTTP1(new TIdHTTP(this)),
       Edit1(new phrasecount::toolkit::TEdit(this)),
       ListBox1(new phrasecount::toolkit::TListBox(this)),
-      Memo1(new phrasecount::toolkit::TMemo(this)),
+      Memo1(new phrasecount::toolkit::TLogPane(this)),
       Button2(new phrasecount::toolkit::TButton(this)),
       search_host_(phrasecount::SearchHost().host) {
     setWindowTitle(QStringLiteral("Form1"));

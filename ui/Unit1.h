@@ -11,7 +11,8 @@
 #include "ui/toolkit/edit.h"
 #include "ui/toolkit/form.h"
 #include "ui/toolkit/list_box.h"
-#include "ui/toolkit/memo.h"
+#include "ui/toolkit/log_pane.h"
+#include "ui/toolkit/result_pane.h"
 
 // The stop flag is the unit's one variable besides Form1; the lookup engine keeps it.
 using phrasecount::StopRequested;
@@ -20,11 +21,11 @@ class TForm1 : public phrasecount::toolkit::TForm {
   public:
     // Owned by the window (Qt parent), created with it and destroyed with it.
     phrasecount::toolkit::TButton* Button1;
-    phrasecount::toolkit::TMemo* Memo2;
+    phrasecount::toolkit::TResultPane* Memo2;
     TIdHTTP* IdHTTP1;
     phrasecount::toolkit::TEdit* Edit1;
     phrasecount::toolkit::TListBox* ListBox1;
-    phrasecount::toolkit::TMemo* Memo1;
+    phrasecount::toolkit::TLogPane* Memo1;
     phrasecount::toolkit::TButton* Button2;
 
     void FormCreate();

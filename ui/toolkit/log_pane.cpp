@@ -1,0 +1,117 @@
+#include "log_pane.h"
+
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <limits>
+#include <new>
+#include <string>
+
+namespace phrasecount::toolkit {
+namespace {
+
+// How much of a long log the widget holds while the user leaves the pane alone: past the
+// first figure, lines leave its top down to the second. Earlier lines come back in pieces
+// of the third when the view reaches the top.
+constexpr std::size_t kMostBytesHeld = 32 << 10;
+constexpr std::size_t kBytesKept = 16 << 10;
+constexpr std::size_t kEarlierPieceBytes = 16 << 10;
+constexpr std::size_t kWhole = std::numeric_limits<std::size_t>::max();
+
+}  // namespace
+
+TLogPane::TLogPane(QWidget* parent) : PaneWidget(parent) {
+    // However the view moves (wheel, keys, the caret), the widget asks for its view to be
+    // drawn again, scrolled by dy.
+    connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect&, int dy) {
+        if (dy != 0 && verticalScrollBar()->value() == verticalScrollBar()->minimum()) {
+            LoadEarlierLinesLater();
+        }
+    });
+}
+
+bool TLogPane::SetText(std::string_view text) {
+    try {
+        const std::string_view whole = bytes_.Reset(text, kWhole);
+        const OwnChange own(*this);
+        document()->setPlainText(WidgetText(whole));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    setTextCursor(QTextCursor(document()));
+    DropHead();
+    return true;
+}
+
+void TLogPane::AppendLine(std::string_view line) {
+    if (bytes_.Edited()) {
+        AppendToEditedText(line);
+    } else {
+        InsertBytes(-1, bytes_.Append(line));
+        DropHead();
+    }
+    ShowTheEnd();
+}
+
+// The widget holds the only copy; the same rule as the bytes', read off the widget: a text
+// that does not end with a line break (a block end or a typed line separator) gets the
+// break before the line.
+void TLogPane::AppendToEditedText(std::string_view line) {
+    const QTextBlock last = document()->lastBlock();
+    const bool at_line_start = last.length() == 1 || last.text().endsWith(QChar::LineSeparator);
+    std::string piece;
+    if (at_line_start) {
+        piece.append(line).append("\r\n");
+    } else {
+        piece.append("\r\n").append(line);
+    }
+    InsertBytes(-1, piece);
+}
+
+// The caret follows the new line, so the end of the log is what the pane shows.
+void TLogPane::ShowTheEnd() {
+    QTextCursor end(document());
+    end.movePosition(QTextCursor::End);
+    setTextCursor(end);
+    ensureCursorVisible();
+}
+
+void TLogPane::DropHead() {
+    if (MustHoldWhole() || bytes_.HeldEnd() - bytes_.HeldBegin() <= kMostBytesHeld) return;
+    RemoveFirstBlocks(static_cast<int>(bytes_.DropHead(kBytesKept)));
+}
+
+void TLogPane::HoldWhole() {
+    if (bytes_.HoldsWhole()) return;
+    const std::string_view head = bytes_.Before(kWhole);
+    InsertBytes(0, head);
+    bytes_.Held(head);
+}
+
+// Later: the view scrolls while the widget lays out and paints, when the text must not
+// change.
+void TLogPane::LoadEarlierLinesLater() {
+    if (bytes_.HoldsWhole() || load_posted_) return;
+    load_posted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            load_posted_ = false;
+            LoadEarlierLines();
+        },
+        Qt::QueuedConnection);
+}
+
+// Above the view, which stays on the lines it showed.
+void TLogPane::LoadEarlierLines() {
+    QScrollBar& bar = *verticalScrollBar();
+    if (bytes_.HoldsWhole() || bar.value() != bar.minimum()) return;
+    const std::string_view head = bytes_.Before(kEarlierPieceBytes);
+    const int blocks_before = document()->blockCount();
+    InsertBytes(0, head);
+    bytes_.Held(head);
+    const QTextBlock old_first = document()->findBlockByNumber(document()->blockCount() - blocks_before);
+    bar.setValue(old_first.firstLineNumber());
+}
+
+}  // namespace phrasecount::toolkit
