@@ -24,6 +24,8 @@ answer_error_box() {
 
 start_standin "$build" "$work/requests.log"
 export SEARCH_HOST="127.0.0.1:$STANDIN_PORT"
+# The runs' journals go to the test's folder.
+export XDG_STATE_HOME="$work/state"
 start_virtual_display
 
 # A run from the Go button.

@@ -1,10 +1,17 @@
 #include "phrase_file.h"
 
+#include <utility>
+
 #include "lookup/pane_text.h"
 #include "lookup/system.h"
 
 namespace phrasecount {
 namespace {
+
+std::string& StartupFile() {
+    static std::string path = PhraseFileName;
+    return path;
+}
 
 // The system's description without the trailing blanks, control characters and full
 // stops, since the error box adds its own full stop.
@@ -18,6 +25,10 @@ std::string Reason(std::string reason) {
 }
 
 }  // namespace
+
+void SetStartupPhraseFile(std::string path) { StartupFile() = std::move(path); }
+
+const std::string& StartupPhraseFile() { return StartupFile(); }
 
 std::vector<std::string> SplitPhrases(std::string_view text) {
     std::vector<std::string> phrases;

@@ -8,6 +8,11 @@ namespace phrasecount {
 
 inline constexpr const char* PhraseFileName = "end.txt";
 
+// The phrase file the window loads at start-up: end.txt in the working folder unless the
+// command line named another. Set before the window is created.
+void SetStartupPhraseFile(std::string path);
+const std::string& StartupPhraseFile();
+
 struct PhraseFileResult {
     std::vector<std::string> phrases;
     std::string error;  // the message for the error box; empty when the file was read
