@@ -249,7 +249,9 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"UnknownOption", {"--fast"}, Action::Refuse, "", "fast"},
         CommandCase{"QtsOwnOption", {"-platform", "xcb"}, Action::Refuse, "", "platform"},
         CommandCase{"EmptyName", {""}, Action::Refuse, "", "empty"},
-        CommandCase{"Help", {"--help"}, Action::ShowHelp, "", "FILE"},
+        CommandCase{"QtsHelp", {"--help-all"}, Action::Refuse, "", "help-all"},
+        CommandCase{"Help", {"--help"}, Action::ShowHelp, "", "Usage: phrasecount [options] [FILE]\n"},
+        CommandCase{"ShortHelp", {"-h"}, Action::ShowHelp, "", "FILE"},
         CommandCase{"Version", {"--version"}, Action::ShowVersion, "", "phrasecount 0."}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 

@@ -32,8 +32,14 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(
         QStringLiteral("Looks up how many web pages hold each phrase of a list."));
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
+    // Our own help and version options: Qt's would offer help on Qt's options, which the
+    // program does not take.
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Print this help and exit."));
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Print the version and exit."));
+    parser.addOption(help);
+    parser.addOption(version);
     parser.addPositionalArgument(
         QStringLiteral("FILE"),
         QStringLiteral("The phrase list to load (GBK, one phrase per line); end.txt in the "
@@ -48,7 +54,10 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
     }
     if (parser.isSet(help)) {
         command.action = CommandLine::Action::ShowHelp;
-        command.text = Local(parser.helpText());
+        // The usage line names the program as it is installed, whatever started it.
+        const QString text = parser.helpText();
+        command.text = "Usage: phrasecount [options] [FILE]" +
+                       Local(text.mid(text.indexOf(QLatin1Char('\n'))));
         return command;
     }
     if (parser.isSet(version)) {
