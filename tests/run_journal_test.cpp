@@ -1,7 +1,10 @@
 #include "lookup/run_journal.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <filesystem>
@@ -190,6 +193,29 @@ TEST_F(RunJournalTest, AJournalThatCannotBeWrittenIsSaidOncePerRunAndTheLinesGoO
     EXPECT_NE(line.find((Runs()).string()), std::string::npos) << line;
     EXPECT_NE(line.find("Not a directory"), std::string::npos) << line;
     EXPECT_EQ(journal.Path(), "");
+}
+
+// A disk that fills during a run: the lines written before stay whole, the failure is said
+// once, and the pane gets every line.
+TEST_F(RunJournalTest, AWriteThatFailsMidRunIsSaidOnceAndTheLinesGoOn) {
+    const RunJournal::Run run(journal);
+    log.AppendLine("a:1");
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    const auto saved_signal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit full = saved;
+    full.rlim_cur = 5;  // the file's size: nothing more fits
+    ::setrlimit(RLIMIT_FSIZE, &full);
+    log.AppendLine("b:2");
+    log.AppendLine("c:3");
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, saved_signal);
+
+    EXPECT_EQ(pane.lines, (std::vector<std::string>{"a:1", "b:2", "c:3"}));
+    EXPECT_EQ(Contents(Runs() / "2026-12-15_10-25-54.123.txt"), "a:1\r\n");
+    const std::string said = report.str();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("File too large"), std::string::npos) << said;
 }
 
 TEST(RunJournalFolderTest, NoFolderIsSaidOnceAndTheLinesGoOn) {

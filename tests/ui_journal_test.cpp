@@ -98,7 +98,12 @@ TEST_F(JournalTest, ARunsJournalHoldsThePanesLinesByteForByte) {
     std::string at_first_event_step;
     fetch.at[1] = [&] {
         QMetaObject::invokeMethod(
-            qApp, [&] { at_first_event_step = Contents(Journals().at(0)); }, Qt::QueuedConnection);
+            qApp,
+            [&] {
+                const std::vector<fs::path> files = Journals();
+                at_first_event_step = files.empty() ? "no journal" : Contents(files[0]);
+            },
+            Qt::QueuedConnection);
     };
     QTest::mouseClick(form->Button1, Qt::LeftButton);
 
