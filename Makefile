@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 60
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 
-.PHONY: all deps configure build test test-sanitize fuzz cross-check demo run bench package clean
+.PHONY: all deps configure build test test-sanitize fuzz cross-deps cross-check demo run bench package clean
 
 all: build
 
@@ -42,14 +42,26 @@ fuzz: deps
 	cmake --build $(FUZZ_BUILD) --target fuzzers
 	tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-# The toolkit-free core must stay portable: compile it for Windows with MinGW-w64.
-MINGW_CXX ?= x86_64-w64-mingw32-g++-posix
-cross-check:
+# The toolkit-free core must stay portable: it and its tests are built for Windows with
+# MinGW-w64 and run under Wine, headless. $(CROSS_BUILD) keeps Wine's prefix as well, so
+# only the first run waits for Wine to set itself up. Not part of `make test`.
+CROSS_BUILD ?= build-cross
+CROSS_WINE = WINEPREFIX=$(CURDIR)/$(CROSS_BUILD)/wineprefix WINEDEBUG=-all \
+	WINEDLLOVERRIDES=mscoree,mshtml= DISPLAY=
+
+cross-deps:
 	@tools/install-deps.sh tools/packages-cross.txt
-	@for source in lookup/*.cpp ui/phrase_file.cpp; do \
-		echo "$(MINGW_CXX) $$source"; \
-		$(MINGW_CXX) -std=c++20 -Wall -Wextra -Wpedantic -Werror -I. -c $$source -o /dev/null || exit 1; \
-	done
+
+$(CROSS_BUILD)/build.ninja: | cross-deps
+	cmake -S tools/cross -B $(CROSS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/tools/mingw-toolchain.cmake
+
+cross-check: cross-deps $(CROSS_BUILD)/build.ninja
+	cmake --build $(CROSS_BUILD)
+	@test -d $(CROSS_BUILD)/wineprefix || { echo "setting up Wine in $(CROSS_BUILD)/wineprefix"; \
+		$(CROSS_WINE) wineboot --init 2>$(CROSS_BUILD)/wineboot.log || \
+		{ cat $(CROSS_BUILD)/wineboot.log; rm -rf $(CROSS_BUILD)/wineprefix; exit 1; }; }
+	cd $(CROSS_BUILD) && ctest --output-on-failure --timeout 300
 
 demo: build
 	tools/demo.sh $(BUILD)
@@ -65,4 +77,4 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(CROSS_BUILD)

@@ -47,8 +47,8 @@ RunCount Run(int close_every) {
     RunCount count;
     count.ms_per_phrase = bench::MillisSince(start) / kPhrases;
     count.connections = server.connections();
-    // A fetch that failed left the pane's previous page, so the log cannot tell; the
-    // stand-in can: it answers every request it receives.
+    // Counted at the stand-in, which answers every request it receives with a page: a
+    // fetch that never reached it failed.
     count.failed = kPhrases - static_cast<int>(server.requests().size());
     return count;
 }

@@ -21,20 +21,32 @@ bool FetchIntoResultPane(const RunElements& e, const std::string& phrase) {
     }
 }
 
+int ActiveRuns = 0;
+
 }  // namespace
 
 void RunLookup(const RunElements& e) {
+    // Every nested run sits on the stack of the runs around it, so quick clicks on Go could
+    // nest until the stack runs out and the log is lost with the program.
+    if (ActiveRuns >= MaxNestedRuns) return;
+    ++ActiveRuns;
+    struct Leave {
+        ~Leave() { --ActiveRuns; }
+    } leave;
+
     StopRequested = false;
     int FailureCount = 0;
     const int phrase_count = e.phrases.Count();
     for (int index = 0; index < phrase_count; ++index) {
         const std::string phrase = e.phrases.Item(index);
-        if (!FetchIntoResultPane(e, phrase)) ++FailureCount;
+        const bool shown = FetchIntoResultPane(e, phrase);
+        if (!shown) ++FailureCount;
 
-        // The fragment is cut from what the pane holds, not from the fetched bytes.
+        // The fragment is cut from what the pane holds, not from the fetched bytes. A failed
+        // phrase has no count of its own: the pane's old text would log another page's.
         std::string line = phrase;
         line += ':';
-        line += CountFragment(e.result.GetText());
+        if (shown) line += CountFragment(e.result.GetText());
         e.log.AppendLine(line);
         e.phrase_box.SetText(phrase);
 

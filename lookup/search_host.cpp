@@ -1,6 +1,15 @@
 #include "search_host.h"
 
 #include <cstdlib>
+#include <string>
+
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
+#include <arpa/inet.h>
+#include <sys/socket.h>
+#endif
 
 namespace phrasecount {
 namespace {
@@ -48,15 +57,12 @@ std::string PortProblem(std::string_view port) {
     return {};
 }
 
-// "[" IPv6 address "]": hex digits, colons, and dots for an embedded IPv4 tail.
+// "[" IPv6 address "]", the address as the system's own parser reads it (no zone).
 std::string Ipv6Problem(std::string_view literal) {
     if (literal.size() < 4 || literal.back() != ']') return "the IPv6 address is not closed by ']'";
-    const std::string_view inside = literal.substr(1, literal.size() - 2);
-    for (char c : inside) {
-        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-        if (!hex && c != ':' && c != '.') return "the IPv6 address is malformed";
-    }
-    if (inside.find(':') == std::string_view::npos) return "the IPv6 address is malformed";
+    const std::string inside(literal.substr(1, literal.size() - 2));
+    unsigned char address[16];
+    if (inet_pton(AF_INET6, inside.c_str(), address) != 1) return "the IPv6 address is malformed";
     return {};
 }
 

@@ -8,8 +8,9 @@ namespace phrasecount {
 inline constexpr std::string_view DefaultSearchHost = "www.baidu.com";
 inline constexpr const char* SearchHostVariable = "SEARCH_HOST";
 
-// A host name or IPv4 address, optionally ":port" (1-65535). Anything else would change
-// what the request line or the Host header says, so it is refused before any request.
+// A host name, an IPv4 address or a bracketed IPv6 address, optionally ":port" (1-65535).
+// Anything else would change what the request line or the Host header says, or fail every
+// fetch, so it is refused before any request.
 struct SearchHostSetting {
     std::string host;   // as it goes into the address, with ":port" when one was given
     std::string error;  // empty when the value was accepted

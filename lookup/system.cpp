@@ -27,8 +27,18 @@ std::string SystemMessage(DWORD code) {
     const DWORD length = FormatMessageA(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string message(text != nullptr ? text : "", length);
+    const std::string raw(text != nullptr ? text : "", text != nullptr ? length : 0);
     LocalFree(text);
+    // The system's texts end in a line break (some hold one inside, too), which has no
+    // place in a one-line reason: each run of line breaks becomes one space.
+    std::string message;
+    for (const char c : raw) {
+        if (c != '\r' && c != '\n')
+            message += c;
+        else if (!message.empty() && message.back() != ' ')
+            message += ' ';
+    }
+    while (!message.empty() && message.back() == ' ') message.pop_back();
     return message;
 }
 

@@ -1,6 +1,7 @@
 #include "net/answer_reader.h"
 
 #include <cctype>
+#include <optional>
 #include <utility>
 
 namespace phrasecount::net {
@@ -38,6 +39,27 @@ long StatusOf(std::string_view line) {
     return code;
 }
 
+// The value of a Content-Length line with leading zeros dropped ("0" for zero), or
+// nothing when the line is not a plain decimal or a list of equal ones: libcurl would
+// read "12, 35" as 12, "0x10" as 0 and "1 0" as 1, and frame the body by that guess.
+std::optional<std::string> PlainLength(std::string_view value) {
+    std::optional<std::string> length;
+    for (std::size_t start = 0; start <= value.size();) {
+        std::size_t comma = value.find(',', start);
+        if (comma == std::string_view::npos) comma = value.size();
+        std::string_view item = Trim(value.substr(start, comma - start));
+        if (item.empty()) return std::nullopt;
+        for (char c : item) {
+            if (c < '0' || c > '9') return std::nullopt;
+        }
+        while (item.size() > 1 && item.front() == '0') item.remove_prefix(1);
+        if (length && *length != item) return std::nullopt;
+        length = std::string(item);
+        start = comma + 1;
+    }
+    return length;
+}
+
 }  // namespace
 
 AnswerReader::AnswerReader(AnswerLimits limits, CookieStore* cookies, std::string host,
@@ -65,6 +87,7 @@ bool AnswerReader::OnHeaderLine(std::string_view raw) {
     if (expecting_status_line_) {
         expecting_status_line_ = false;
         has_location_ = false;
+        content_length_.clear();
         status_ = StatusOf(line);
         if (status_ == 0) return Fail("unreadable status line");
         return true;
@@ -76,6 +99,12 @@ bool AnswerReader::OnHeaderLine(std::string_view raw) {
     std::string_view name = Trim(line.substr(0, colon));
     if (NameIs(name, "location")) {
         has_location_ = true;
+    } else if (NameIs(name, "content-length")) {
+        const std::optional<std::string> length = PlainLength(line.substr(colon + 1));
+        if (!length || (!content_length_.empty() && content_length_ != *length)) {
+            return Fail("a malformed or conflicting Content-Length");
+        }
+        content_length_ = *length;
     } else if (NameIs(name, "set-cookie") && cookies_ != nullptr) {
         cookies_->Store(Trim(line.substr(colon + 1)), host_, path_, CookieStore::Clock::now());
     }

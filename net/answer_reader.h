@@ -43,6 +43,7 @@ class AnswerReader {
     bool expecting_status_line_ = true;
     bool final_headers_done_ = false;
     bool has_location_ = false;
+    std::string content_length_;  // of this answer, as PlainLength gives it; empty: none yet
     long status_ = 0;
     std::string failure_;
     std::string body_;

@@ -1,6 +1,7 @@
-// The lookup run against a misbehaving search service: the real fetch over loopback, one
-// hostile answer, then an honest one. Whatever the server does, the hostile phrase is
-// either a counted failure or a page, it gets exactly one log line, and the run goes on.
+// The lookup run against a misbehaving search service: the real fetch over loopback, an
+// honest answer, one hostile answer, then an honest one again. Whatever the server does,
+// the hostile phrase is either a counted failure or a page, it gets exactly one log line,
+// and the run goes on.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -80,6 +81,13 @@ std::vector<Scenario> Scenarios() {
          Answer(kOk + "Content-Length: " + std::to_string(page.size() - 7) + "\r\n\r\n" + page +
                 "trailing junk"),
          true, "", FragmentFor("hostile")},
+        {"two Content-Length headers",
+         Answer(kOk + "Content-Length: 900\r\nContent-Length: " + std::to_string(page.size()) +
+                "\r\n\r\n" + page),
+         false, "Content-Length"},
+        {"a Content-Length list of different values",
+         Answer(kOk + "Content-Length: " + std::to_string(page.size()) + ", 900\r\n\r\n" + page),
+         false, "Content-Length"},
         {"reset inside the body", Answer(kOk + "Content-Length: 900\r\n\r\n" + page).Reset(),
          false},
         // Monstrous headers: the header caps end them; many cookies stay within the jar.
@@ -104,26 +112,31 @@ std::vector<Scenario> Scenarios() {
     };
 }
 
+// An honest page comes first, so that a failure logged with what the pane still holds
+// would show that page's count on the hostile phrase's line.
 TEST(HostileServerRun, EveryAnswerIsAPageOrACountedFailureAndTheRunGoesOn) {
     for (const Scenario& s : Scenarios()) {
         SCOPED_TRACE(s.name);
-        StandIn server({s.answer, Answer(WithLength(kOk, PageFor("next")))});
+        StandIn server({Answer(WithLength(kOk, PageFor("before"))), s.answer,
+                        Answer(WithLength(kOk, PageFor("next")))});
         HttpFetcher fetch(Limits());
         PlainWindow window;
-        window.phrases = {"hostile", "next"};
+        window.phrases = {"before", "hostile", "next"};
         window.Run(fetch, "127.0.0.1:" + std::to_string(server.port()));
 
-        ASSERT_EQ(fetch.outcomes.size(), 2u);
-        EXPECT_EQ(fetch.outcomes[0].ok, s.page) << fetch.outcomes[0].error;
-        EXPECT_NE(fetch.outcomes[0].error.find(s.why), std::string::npos)
-            << fetch.outcomes[0].error;
-        EXPECT_TRUE(fetch.outcomes[1].ok) << fetch.outcomes[1].error;
-        // A failure leaves the pane at "Result", which gives an empty fragment.
+        ASSERT_EQ(fetch.outcomes.size(), 3u);
+        EXPECT_TRUE(fetch.outcomes[0].ok) << fetch.outcomes[0].error;
+        EXPECT_EQ(fetch.outcomes[1].ok, s.page) << fetch.outcomes[1].error;
+        EXPECT_NE(fetch.outcomes[1].error.find(s.why), std::string::npos)
+            << fetch.outcomes[1].error;
+        EXPECT_TRUE(fetch.outcomes[2].ok) << fetch.outcomes[2].error;
+        // A failure has no fragment of its own, whatever page the pane still holds.
         EXPECT_EQ(window.log_lines,
-                  (std::vector<std::string>{"hostile:" + s.shown, "next:" + FragmentFor("next")}));
+                  (std::vector<std::string>{"before:" + FragmentFor("before"),
+                                            "hostile:" + s.shown, "next:" + FragmentFor("next")}));
         EXPECT_EQ(window.phrase_box, "next");
-        EXPECT_EQ(window.pauses, 2);
-        EXPECT_EQ(server.requests().size(), 2u);  // nothing sent twice
+        EXPECT_EQ(window.pauses, 3);
+        EXPECT_EQ(server.requests().size(), 3u);  // nothing sent twice
         EXPECT_LE(fetch.cookies().size(), 50u);
     }
 }

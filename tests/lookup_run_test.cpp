@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <map>
@@ -161,19 +162,42 @@ TEST_F(RunFixture, OnePhraseIsFetchedLoggedShownAndPausedAfter) {
     EXPECT_EQ(w.box, "\xCD\xAC\xB3\xF0");
 }
 
-TEST_F(RunFixture, AFailedFetchLogsWhatThePaneStillHolds) {
-    w.phrases = {"a", "b", "c", ""};
-    w.failing = {"a", "c"};
+TEST_F(RunFixture, APageIsCutFromThePanesTextNotFromTheFetchedBytes) {
+    w.phrases = {"a\nb", std::string("c\0d", 3)};
     Run();
-    // Before any page the pane holds "Result": no fragment. Later, the previous page's.
-    EXPECT_EQ(w.log, "Memo1\r\na:\r\nb:" + P + "b!\r\nc:" + P + "b!\r\n:" + P + "!\r\n");
+    // The pane makes the bare LF a CR LF pair, and holds nothing from a NUL on.
+    EXPECT_EQ(w.timeline[1], "log a\nb:" + P + "a\r\nb!");
+    EXPECT_EQ(w.timeline[6], "log " + std::string("c\0d", 3) + ":");
+}
+
+TEST_F(RunFixture, AFailedFetchIsLoggedWithoutAFragmentAndThePaneKeepsItsText) {
+    w.phrases = {"a", "b", "c", "d", ""};
+    w.failing = {"a", "c", "d"};
+    Run();
+    // Never the count of the page the pane still holds: that page was another phrase's.
+    EXPECT_EQ(w.log, "Memo1\r\na:\r\nb:" + P + "b!\r\nc:\r\nd:\r\n:" + P + "!\r\n");
+    EXPECT_EQ(w.result, PageFor(""));
+}
+
+TEST_F(RunFixture, AFailureKeepsTheUsersEditOfThePane) {
+    w.phrases = {"a", "b"};
+    w.failing = {"b"};
+    w.on_fetch["b"] = [&] { w.result = "edited " + P + "9" + T; };  // the user types
+    Run();
+    EXPECT_EQ(w.log, "Memo1\r\na:" + P + "a!\r\nb:\r\n");
+    EXPECT_EQ(w.result, "edited " + P + "9" + T);
 }
 
 TEST_F(RunFixture, APaneThatRefusesTheTextCountsAsAFailure) {
     NumberedPhrases(12);
+    w.result = "<p>" + P + "old" + T + "</p>";
     w.pane_refuses = true;
     Run();
     EXPECT_EQ(Fetched().size(), 10u);
+    std::string log = "Memo1\r\n";
+    for (int i = 1; i <= 10; ++i) log += Phrase(i) + ":\r\n";
+    EXPECT_EQ(w.log, log);
+    EXPECT_EQ(w.result, "<p>" + P + "old" + T + "</p>");
 }
 
 TEST_F(RunFixture, AnExceptionInTheFetchIsCountedNotThrown) {
@@ -197,7 +221,7 @@ TEST_F(RunFixture, TheTenthFailureEndsTheRunAfterItsLogEventsAndPause) {
     Run();
     EXPECT_EQ(Fetched().size(), 15u);
     const std::vector<std::string> tail(w.timeline.end() - 5, w.timeline.end());
-    EXPECT_EQ(tail, Step("p15", "p15:" + P + "p14!"));
+    EXPECT_EQ(tail, Step("p15", "p15:"));
 }
 
 TEST_F(RunFixture, StopDuringAFetchCostsOneMorePhrase) {
@@ -264,6 +288,76 @@ TEST_F(RunFixture, EachNestedRunCountsItsOwnFailures) {
     for (int i = 1; i <= 10; ++i) expected.push_back(Phrase(i));
     for (int i = 6; i <= 10; ++i) expected.push_back(Phrase(i));
     EXPECT_THAT(Fetched(), ElementsAreArray(expected));
+}
+
+// A click rate no run can keep up with: every phrase's fetch queues one more Go, taken at
+// that phrase's event step. Depth is counted here, around each press, and read at every
+// fetch, so a refused Go (which fetches nothing) cannot raise it.
+class GoAtEveryPhrase : public RunFixture {
+  protected:
+    void PressGoDuringEachFetch(int presses) {
+        presses_left = presses;
+        for (const std::string& phrase : w.phrases) {
+            w.on_fetch[phrase] = [this] {
+                deepest = std::max(deepest, depth);
+                if (presses_left == 0) return;
+                --presses_left;
+                w.pending_clicks.push_back([this] {
+                    ++depth;
+                    RunLookup(elements());
+                    --depth;
+                });
+                if (on_press) on_press();
+            };
+        }
+    }
+    std::size_t Count(const std::string& kind) const {
+        return static_cast<std::size_t>(
+            std::count_if(w.timeline.begin(), w.timeline.end(),
+                          [&](const std::string& event) { return event.rfind(kind, 0) == 0; }));
+    }
+
+    int presses_left = 0;
+    int depth = 1;  // the outer run
+    int deepest = 0;
+    std::function<void()> on_press;
+};
+
+TEST_F(GoAtEveryPhrase, ThreeThousandGoPressesNestNoDeeperThanTheBound) {
+    NumberedPhrases(2);
+    PressGoDuringEachFetch(3000);
+    Run();
+    EXPECT_EQ(presses_left, 0);
+    EXPECT_EQ(deepest, MaxNestedRuns);
+    EXPECT_EQ(MaxNestedRuns, 64);
+    // Every phrase fetched is logged and shown; every run took its event steps and pauses.
+    const std::size_t fetched = Fetched().size();
+    EXPECT_GT(fetched, 2u * MaxNestedRuns);
+    EXPECT_EQ(Count("log "), fetched);
+    EXPECT_EQ(Count("box "), fetched);
+    EXPECT_EQ(Count("events"), fetched);
+    EXPECT_EQ(Count("pause"), fetched);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(w.log.begin(), w.log.end(), '\n')),
+              fetched + 1);
+}
+
+TEST_F(GoAtEveryPhrase, AGoBeyondTheBoundLeavesAStopInForce) {
+    NumberedPhrases(3);
+    PressGoDuringEachFetch(1000);
+    // At the deepest run's first phrase a STOP is queued before its Go, and the clicks end.
+    // Taken in turn, the STOP sets the flag and the refused Go must not clear it: every run
+    // then ends at its next flag test.
+    on_press = [this] {
+        if (depth != MaxNestedRuns) return;
+        w.pending_clicks.push_front([] { RequestStop(); });
+        presses_left = 0;
+    };
+    Run();
+    EXPECT_TRUE(StopRequested);
+    EXPECT_EQ(deepest, MaxNestedRuns);
+    // Down to the deepest run: one phrase each. Then the deepest run's second phrase, and
+    // each run around it one more as the stop unwinds them.
+    EXPECT_EQ(Fetched().size(), static_cast<std::size_t>(2 * MaxNestedRuns));
 }
 
 TEST_F(RunFixture, ExhaustedMemoryOutsideTheFetchEndsTheRunAndReachesTheCaller) {

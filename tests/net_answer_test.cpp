@@ -46,6 +46,12 @@ TEST(HttpAnswers, SuccessOnlyForAFinal2xxWithoutLocation) {
         {"gzip kept", Answer(WithLength(ok + "Content-Encoding: gzip\r\n", "\x1f\x8b\x08junk")),
          true, 200, "\x1f\x8b\x08junk"},
 
+        // Content-Length as a plain decimal, repeated only with the same value.
+        {"Content-Length twice, equal",
+         Answer(ok + "Content-Length: 4\r\ncontent-length: 04\r\n\r\npage"), true, 200, "page"},
+        {"Content-Length list, equal", Answer(ok + "Content-Length: 4 ,4,\t4\r\n\r\npage"), true,
+         200, "page"},
+
         {"200 with Location", Answer(WithLength(ok + "Location: /elsewhere\r\n", "p")), false, 200},
         {"201 with location", Answer(WithLength("HTTP/1.1 201 Created\r\nlocation: /n\r\n", "")),
          false, 201},
@@ -70,6 +76,21 @@ TEST(HttpAnswers, SuccessOnlyForAFinal2xxWithoutLocation) {
         {"404", Answer(WithLength("HTTP/1.1 404 Not Found\r\n", "not here")), false, 404},
         {"500", Answer(WithLength("HTTP/1.1 500 Oops\r\n", "")), false, 500},
         {"503 close-delimited", UntilClose("HTTP/1.1 503 Busy\r\n", "later"), false, 503},
+
+        // Read loosely, each of these would frame the body by a guess: libcurl takes the last
+        // header, a list's first value, and a number's leading digits.
+        {"Content-Length twice, different",
+         Answer(ok + "Content-Length: 12\r\nContent-Length: 4\r\n\r\npage"), false, 200},
+        {"Content-Length list, different", Answer(ok + "Content-Length: 4, 12\r\n\r\npage"),
+         false, 200},
+        {"Content-Length 0x10", Answer(ok + "Content-Length: 0x10\r\n\r\n"), false, 200},
+        {"Content-Length 4 0", Answer(ok + "Content-Length: 4 0\r\n\r\npage"), false, 200},
+        {"Content-Length +4", Answer(ok + "Content-Length: +4\r\n\r\npage"), false, 200},
+        {"Content-Length -4", Answer(ok + "Content-Length: -4\r\n\r\npage").Close(), false,
+         200},
+        {"Content-Length empty", Answer(ok + "Content-Length:\r\n\r\npage").Close(), false, 200},
+        {"Content-Length list with a gap", Answer(ok + "Content-Length: 4,,4\r\n\r\npage"),
+         false, 200},
 
         {"no HTTP/ prefix", Answer("ICY 200 OK\r\n\r\npage").Close(), false, 0},
         {"status not digits", Answer(WithLength("HTTP/1.1 abc OK\r\n", "p")), false, 0},

@@ -1,8 +1,10 @@
 #include "ui/phrase_file.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -29,7 +31,7 @@ class PhraseFileSplitTest : public testing::TestWithParam<SplitCase> {};
 TEST_P(PhraseFileSplitTest, OneLineOnePhrase) {
     TempDir dir;
     const auto file = dir.Write("end.txt", GetParam().bytes);
-    const auto loaded = LoadPhraseFile(file);
+    const auto loaded = LoadPhraseFile(file.string());
     EXPECT_EQ(loaded.error, "");
     EXPECT_EQ(loaded.phrases, GetParam().phrases);
 }
@@ -51,6 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {"\xCD\xAC\xB3\xF0\xB5\xD0\xE2\xE9", "\x80\xFF"}}),
     [](const testing::TestParamInfo<SplitCase>& param) { return param.param.name; });
 
+// The cases below lean on POSIX: its wording of the reasons, named pipes, read leases and
+// permission bits. Their Windows counterparts are in system_windows_test.cpp.
+#ifndef _WIN32
 TEST(PhraseFileTest, AMissingFileNamesItsFullPathAndTheReason) {
     TempDir dir;
     const std::string old = std::filesystem::current_path();
@@ -107,6 +112,7 @@ TEST(PhraseFileTest, AnUnreadableFileGivesTheSystemsReason) {
     EXPECT_EQ(LoadPhraseFile(file).error,
               "Cannot open file \"" + file.string() + "\". Permission denied");
 }
+#endif
 
 }  // namespace
 }  // namespace phrasecount

@@ -12,7 +12,8 @@ namespace {
 TEST(SearchHostTest, AcceptsHostNamesAndAddressesWithOptionalPort) {
     for (const char* value :
          {"www.baidu.com", "127.0.0.1", "localhost:8080", "a-b.example:1", "host:65535", "[::1]",
-          "[::1]:8080", "[fe80::1:2]", "[::ffff:1.2.3.4]:80"}) {
+          "[::1]:8080", "[fe80::1:2]", "[::ffff:1.2.3.4]:80", "[::ffff:1.2.3.4]",
+          "[2001:db8::1]", "[2001:DB8:0:0:0:0:0:1]:443", "[1:2:3:4:5:6:7::]", "[::]"}) {
         const auto setting = ParseSearchHost(value);
         EXPECT_TRUE(setting.ok()) << value << ": " << setting.error;
         EXPECT_EQ(setting.host, value);
@@ -43,7 +44,16 @@ TEST(SearchHostTest, RefusesAnythingThatCouldChangeTheRequest) {
                                               "[]",
                                               "[1.2.3.4]",
                                               "[::1%eth0]",
-                                              "[::1]/x"};
+                                              "[::1]/x",
+                                              "[1:2]",
+                                              "[:::]",
+                                              "[1:]",
+                                              "[::1.2.3]",
+                                              "[1::2::3]",
+                                              "[12345::1]",
+                                              "[1:2:3:4:5:6:7:8:9]",
+                                              "[::1.2.3.256]",
+                                              "[::g]"};
     for (const std::string& value : refused) {
         const auto setting = ParseSearchHost(value);
         EXPECT_FALSE(setting.ok()) << value;
@@ -58,14 +68,26 @@ TEST(SearchHostTest, TheMessageNamesTheValueWithControlBytesMadeVisible) {
               "letters, digits, '-' and '.' may name a host)");
 }
 
+// Sets SEARCH_HOST, or removes it for nullptr.
+void SetSearchHostVariable(const char* value) {
+#ifdef _WIN32
+    ::_putenv_s("SEARCH_HOST", value != nullptr ? value : "");
+#else
+    if (value != nullptr)
+        ::setenv("SEARCH_HOST", value, 1);
+    else
+        ::unsetenv("SEARCH_HOST");
+#endif
+}
+
 TEST(SearchHostTest, ComesFromTheEnvironmentOrDefaults) {
-    ::unsetenv("SEARCH_HOST");
+    SetSearchHostVariable(nullptr);
     EXPECT_EQ(SearchHost().host, "www.baidu.com");
-    ::setenv("SEARCH_HOST", "127.0.0.1:5000", 1);
+    SetSearchHostVariable("127.0.0.1:5000");
     EXPECT_EQ(SearchHost().host, "127.0.0.1:5000");
-    ::setenv("SEARCH_HOST", "bad host", 1);
+    SetSearchHostVariable("bad host");
     EXPECT_FALSE(SearchHost().ok());
-    ::unsetenv("SEARCH_HOST");
+    SetSearchHostVariable(nullptr);
 }
 
 }  // namespace

@@ -91,10 +91,11 @@ void Soak(std::uint32_t seed, const std::map<int, std::size_t>& failures, int ex
     std::cout << "RSS at end: " << ResidentKilobytes() << " kB" << std::endl;
 
     std::vector<std::string> expected;
-    std::string fragment;  // "Result" holds neither marker
     for (int i = 0; i <= expected_last; ++i) {
         const bool fails = failures.count(i) != 0;
-        if (!fails) fragment = CountFragment(PaneText(standin::ResultsPage(Phrase(i), {})));
+        // A failed phrase has no count of its own.
+        const std::string fragment =
+            fails ? "" : CountFragment(PaneText(standin::ResultsPage(Phrase(i), {})));
         expected.push_back(Phrase(i) + ":" + fragment);
         ASSERT_LT(static_cast<std::size_t>(i), fetch.outcomes.size());
         ASSERT_EQ(fetch.outcomes[static_cast<std::size_t>(i)].ok, !fails)

@@ -60,5 +60,43 @@ TEST(GoOverHttp, EachPhraseIsFetchedShownAndLogged) {
     EXPECT_NE(requests[1].find("\r\nCookie: BAIDUID="), std::string::npos) << requests[1];
 }
 
+// Failed fetches between good pages: the failed phrases' lines carry no count, although
+// the result pane still shows the page before them.
+TEST(GoOverHttp, AFailedFetchIsLoggedWithoutTheCountThePaneStillShows) {
+    const std::string pages = std::string(PagesMarker);
+    auto page = [&](const std::string& count) {
+        return "<html>" + pages + " " + count + std::string(TimeMarker) + "0.1</html>";
+    };
+    const std::string ok = "HTTP/1.1 200 OK\r\n";
+    // By phrase, so that a request the client retries gets the same answer again.
+    standin::StandIn server([&](const standin::Request& request) {
+        const std::string phrase = standin::PhraseOf(request.Target()).value_or("");
+        if (phrase == "alpha") return standin::Answer(standin::WithLength(ok, page("111,000")));
+        if (phrase == "bravo") {
+            return standin::Answer(standin::WithLength("HTTP/1.1 503 Busy\r\n", page("222,000")));
+        }
+        if (phrase == "charlie") return standin::Answer().Reset();
+        return standin::Answer(standin::WithLength(ok, page("444,000")));
+    });
+
+    TForm1 form;
+    testing_support::ScriptedPause pause;
+    std::vector<std::string> shown_at_pause;
+    for (int n = 1; n <= 4; ++n) {
+        pause.at[n] = [&] { shown_at_pause.push_back(form.Memo2->GetText()); };
+    }
+    form.SetPauseForTesting(&pause);
+    form.SetSearchHostForTesting("127.0.0.1:" + std::to_string(server.port()));
+    for (const char* phrase : {"alpha", "bravo", "charlie", "delta"}) form.ListBox1->Add(phrase);
+    form.show();
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+
+    EXPECT_EQ(form.Memo1->GetText(), "Memo1\r\nalpha:" + pages + " 111,000\r\nbravo:\r\n"
+                                     "charlie:\r\ndelta:" + pages + " 444,000\r\n");
+    EXPECT_EQ(shown_at_pause, (std::vector<std::string>{page("111,000"), page("111,000"),
+                                                        page("111,000"), page("444,000")}));
+    EXPECT_EQ(form.Edit1->GetText(), "delta");
+}
+
 }  // namespace
 }  // namespace phrasecount

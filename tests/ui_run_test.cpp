@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -123,6 +125,36 @@ TEST_F(LookupRunTest, GoDuringARunNestsASecondRun) {
     EXPECT_EQ(form->Memo1->GetText(), LogOf({"a:" + Fragment(1), "a:" + Fragment(2),
                                              "b:" + Fragment(3), "b:" + Fragment(4)}));
     EXPECT_EQ(pause.durations.size(), 4u);
+}
+
+// Go clicked faster than any run can go: every fetch queues one more click, 3,000 in all.
+// Unbounded, the runs would nest until the stack ran out.
+TEST_F(LookupRunTest, ThousandsOfGoClicksNestNoDeeperThanTheBound) {
+    SetPhrases({"a", "b"});
+    const std::function<void()> go = form->Button1->OnClick;
+    int clicks = 0;
+    int depth = 0;
+    int deepest = 0;
+    form->Button1->OnClick = [&] {
+        ++clicks;
+        ++depth;
+        go();
+        --depth;
+    };
+    for (int n = 1; n <= 3000; ++n) {
+        fetch.at[n] = [&] {
+            deepest = std::max(deepest, depth);
+            PostClick(*form->Button1);
+        };
+    }
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+
+    EXPECT_EQ(clicks, 3001);
+    EXPECT_EQ(deepest, MaxNestedRuns);
+    const std::string log = form->Memo1->GetText();
+    const auto lines = static_cast<std::size_t>(std::count(log.begin(), log.end(), '\n'));
+    EXPECT_EQ(lines, fetch.addresses.size() + 1);  // every phrase fetched is logged
+    EXPECT_EQ(pause.durations.size(), fetch.addresses.size());
 }
 
 TEST_F(LookupRunTest, StopInsideANestedRunEndsBothRuns) {
