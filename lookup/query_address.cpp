@@ -2,15 +2,27 @@
 
 namespace phrasecount {
 
-std::string EncodePhrase(std::string_view phrase) {
+namespace {
+
+// In place, into room made once: a phrase of megabytes makes an address three times its
+// size, and growing or copying that again would cost more than the encoding.
+void AppendEncoded(std::string& out, std::string_view phrase) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string encoded;
-    encoded.reserve(phrase.size() * 3);
+    std::size_t at = out.size();
+    out.resize(at + phrase.size() * 3);
+    char* const text = out.data();
     for (unsigned char byte : phrase) {
-        encoded += '%';
-        encoded += kHex[byte >> 4];
-        encoded += kHex[byte & 0x0F];
+        text[at++] = '%';
+        text[at++] = kHex[byte >> 4];
+        text[at++] = kHex[byte & 0x0F];
     }
+}
+
+}  // namespace
+
+std::string EncodePhrase(std::string_view phrase) {
+    std::string encoded;
+    AppendEncoded(encoded, phrase);
     return encoded;
 }
 
@@ -22,7 +34,9 @@ std::string QueryPrefix(std::string_view search_host) {
 }
 
 std::string QueryAddress(std::string_view search_host, std::string_view phrase) {
-    return QueryPrefix(search_host) + EncodePhrase(phrase);
+    std::string address = QueryPrefix(search_host);
+    AppendEncoded(address, phrase);
+    return address;
 }
 
 }  // namespace phrasecount

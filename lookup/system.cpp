@@ -1,6 +1,7 @@
 #include "system.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <utility>
 
@@ -8,6 +9,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -44,7 +46,7 @@ std::string SystemMessage(DWORD code) {
 
 }  // namespace
 
-FileRead ReadSharedFile(const std::string& path) {
+FileRead ReadSharedFile(const std::string& path, std::size_t limit) {
     FileRead result;
     // Sharing read access only: the open fails while another program writes the file.
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -52,6 +54,12 @@ FileRead ReadSharedFile(const std::string& path) {
     if (file == INVALID_HANDLE_VALUE) {
         result.failure = FileFailure::Open;
         result.reason = SystemMessage(GetLastError());
+        return result;
+    }
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(file, &size) && static_cast<unsigned long long>(size.QuadPart) > limit) {
+        CloseHandle(file);
+        result.failure = FileFailure::OverLimit;
         return result;
     }
     try {
@@ -64,12 +72,16 @@ FileRead ReadSharedFile(const std::string& path) {
                 break;
             }
             if (got == 0) break;
+            if (got > limit - result.bytes.size()) {
+                result.failure = FileFailure::OverLimit;
+                break;
+            }
             result.bytes.append(buffer, got);
         }
     } catch (const std::bad_alloc&) {
         result.failure = FileFailure::TooLarge;
-        result.bytes.clear();
     }
+    if (result.failure != FileFailure::None) std::string().swap(result.bytes);
     CloseHandle(file);
     return result;
 }
@@ -176,10 +188,23 @@ class FileDescriptor {
 };
 
 // A read lease is granted only while nobody holds the file open for writing, which is
-// the sharing rule we want. Where leases are not available (not our file and no
-// capability, a file system without them) the file is read without that check.
+// the sharing rule we want; while we hold it, another program's open for writing waits for
+// our close (for the system's lease-break time at most), so the bytes stay put during the
+// read. Such an open breaks the lease with a signal to us, by default SIGIO, whose default
+// action ends the process. The break is sent as SIGURG instead: its default action is to
+// ignore it, nothing in this program handles it (it reports out-of-band socket data, which
+// neither libcurl nor Qt asks for), and the choice belongs to this one open file, so no
+// signal disposition of the process changes. Should something have installed a SIGURG
+// handler after all, no lease is taken, as where leases are not available (not our file
+// and no capability, a file system without them): the file is then read without the check.
 bool OpenForWritingElsewhere(int fd) {
-#ifdef F_SETLEASE
+#if defined(F_SETLEASE) && defined(F_SETSIG)
+    struct sigaction urgent {};
+    if (::sigaction(SIGURG, nullptr, &urgent) != 0) return false;
+    if ((urgent.sa_flags & SA_SIGINFO) != 0 ||
+        (urgent.sa_handler != SIG_DFL && urgent.sa_handler != SIG_IGN))
+        return false;
+    if (::fcntl(fd, F_SETSIG, SIGURG) != 0) return false;
     if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0) return false;
     return errno == EAGAIN;
 #else
@@ -197,7 +222,7 @@ FileRead Failed(FileFailure failure, std::string reason) {
 
 }  // namespace
 
-FileRead ReadSharedFile(const std::string& path) {
+FileRead ReadSharedFile(const std::string& path, std::size_t limit) {
     // Non-blocking, so that a named pipe in the file's place cannot hang us.
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (file.get() < 0) return Failed(FileFailure::Open, std::strerror(errno));
@@ -207,9 +232,14 @@ FileRead ReadSharedFile(const std::string& path) {
     if (!S_ISREG(info.st_mode)) return Failed(FileFailure::Open, "It is not a regular file");
     if (OpenForWritingElsewhere(file.get()))
         return Failed(FileFailure::Open, "Another program has it open for writing");
+    // Refused before a byte is read when the size says so already.
+    if (static_cast<std::uintmax_t>(info.st_size) > limit)
+        return Failed(FileFailure::OverLimit, "");
     FileRead result;
     try {
         result.bytes.reserve(static_cast<std::size_t>(info.st_size));
+        // Whole blocks only, since some files of /proc refuse reads of odd sizes; the one
+        // that passes the limit is never kept.
         char buffer[1 << 16];
         for (;;) {
             const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
@@ -218,6 +248,8 @@ FileRead ReadSharedFile(const std::string& path) {
                 if (errno == EINTR) continue;
                 return Failed(FileFailure::Read, std::strerror(errno));
             }
+            if (static_cast<std::size_t>(got) > limit - result.bytes.size())
+                return Failed(FileFailure::OverLimit, "");
             result.bytes.append(buffer, static_cast<std::size_t>(got));
         }
     } catch (const std::bad_alloc&) {

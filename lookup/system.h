@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,7 +10,8 @@
 // POSIX one, so the rest of the code stays portable.
 namespace phrasecount {
 
-enum class FileFailure { None, Open, Read, TooLarge };
+// TooLarge: memory ran out; OverLimit: the file holds more than the caller's limit.
+enum class FileFailure { None, Open, Read, TooLarge, OverLimit };
 
 struct FileRead {
     std::string bytes;
@@ -19,7 +21,10 @@ struct FileRead {
 
 // The whole file as raw bytes, opened read-only and closed again whatever happens. Other
 // programs may read it meanwhile; while one holds it open for writing, the open fails.
-FileRead ReadSharedFile(const std::string& path);
+// A file of more than `limit` bytes is refused, whether its size says so or only its
+// reading does (files of /proc say 0 and may never end); no more than `limit` bytes of it
+// are ever held.
+FileRead ReadSharedFile(const std::string& path, std::size_t limit);
 
 // The path joined to the working directory unless it is absolute already.
 std::string FullPath(const std::string& path);

@@ -88,6 +88,7 @@ bool AnswerReader::OnHeaderLine(std::string_view raw) {
         expecting_status_line_ = false;
         has_location_ = false;
         content_length_.clear();
+        bad_length_ = false;
         status_ = StatusOf(line);
         if (status_ == 0) return Fail("unreadable status line");
         return true;
@@ -102,9 +103,10 @@ bool AnswerReader::OnHeaderLine(std::string_view raw) {
     } else if (NameIs(name, "content-length")) {
         const std::optional<std::string> length = PlainLength(line.substr(colon + 1));
         if (!length || (!content_length_.empty() && content_length_ != *length)) {
-            return Fail("a malformed or conflicting Content-Length");
+            bad_length_ = true;
+        } else {
+            content_length_ = *length;
         }
-        content_length_ = *length;
     } else if (NameIs(name, "set-cookie") && cookies_ != nullptr) {
         cookies_->Store(Trim(line.substr(colon + 1)), host_, path_, CookieStore::Clock::now());
     }
@@ -115,6 +117,7 @@ bool AnswerReader::OnHeaderLine(std::string_view raw) {
 // answer is stored before the transfer stops.
 bool AnswerReader::EndOfHeaders() {
     const std::string code = std::to_string(status_);
+    if (bad_length_) return Fail("a malformed or conflicting Content-Length");
     if (has_location_) {
         return Fail("the server answered " + code + " with a Location header (not followed)");
     }

@@ -44,6 +44,7 @@ class AnswerReader {
     bool final_headers_done_ = false;
     bool has_location_ = false;
     std::string content_length_;  // of this answer, as PlainLength gives it; empty: none yet
+    bool bad_length_ = false;     // judged with the rest once the header block is in
     long status_ = 0;
     std::string failure_;
     std::string body_;

@@ -171,18 +171,21 @@ TEST(HttpAnswers, BodyArrivesByteExactInEveryFraming) {
 }
 
 TEST(HttpAnswers, CookiesOfRefusedAnswersAreKept) {
-    // Location and interim answers are judged after their whole header block.
+    // Location, interim answers and a malformed length are judged after their whole header
+    // block.
     StandIn server({
         Answer(WithLength("HTTP/1.1 302 Found\r\nLocation: /x\r\nSet-Cookie: a=1\r\n", "")),
         Answer("HTTP/1.1 103 Early Hints\r\nSet-Cookie: b=2\r\n\r\n" +
                WithLength("HTTP/1.1 200 OK\r\n", "")),
+        Answer("HTTP/1.1 200 OK\r\nContent-Length: 0x10\r\nSet-Cookie: c=3\r\n\r\n").Close(),
         Answer(WithLength("HTTP/1.1 200 OK\r\n", "")),
     });
     HttpClient client;
     EXPECT_FALSE(client.Get(server.Address("/s")).ok);
     EXPECT_FALSE(client.Get(server.Address("/s")).ok);
+    EXPECT_FALSE(client.Get(server.Address("/s")).ok);
     EXPECT_TRUE(client.Get(server.Address("/s")).ok);
-    EXPECT_NE(server.requests().back().find("\r\nCookie: a=1; b=2\r\n"), std::string::npos)
+    EXPECT_NE(server.requests().back().find("\r\nCookie: a=1; b=2; c=3\r\n"), std::string::npos)
         << server.requests().back();
 }
 

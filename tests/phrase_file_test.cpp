@@ -2,12 +2,18 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -102,6 +108,150 @@ TEST(PhraseFileTest, AFileOpenForWritingElsewhereIsRefusedAndReadersAreWelcome) 
     ::close(reader);
     EXPECT_EQ(loaded.error, "");
     EXPECT_EQ(loaded.phrases, (Phrases{"a", "b"}));
+}
+
+// A program opening the list for writing while it is being read: the read lease that tells
+// us about writers must not end the reader with a signal. Each refused non-blocking open of
+// the writer is a lease broken under the reader, so the loads go on until many have been.
+TEST(PhraseFileTest, AWriterOpeningTheFileDuringTheReadNeverKillsTheReader) {
+    TempDir dir;
+    std::string text;
+    Phrases expected;
+    for (int n = 0; text.size() < (1 << 20); ++n) {
+        expected.push_back("phrase " + std::to_string(n));
+        text += expected.back() + "\r\n";
+    }
+    const auto file = dir.Write("end.txt", text).string();
+
+    struct Shared {
+        std::atomic<int> breaks;
+        std::atomic<bool> done;
+    };
+    void* memory =
+        ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(memory, MAP_FAILED);
+    auto* shared = new (memory) Shared{};
+
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        while (!shared->done.load()) {
+            const int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                ::close(fd);
+            } else if (errno == EWOULDBLOCK) {
+                shared->breaks.fetch_add(1);
+            }
+        }
+        ::_exit(0);
+    }
+
+    constexpr int kBreaks = 50;
+    constexpr int kMostLoads = 2000;
+    const pid_t reader = ::fork();
+    ASSERT_GE(reader, 0);
+    if (reader == 0) {
+        // 1: a load gave neither the refusal nor the whole list.
+        const std::string refused =
+            "Cannot open file \"" + file + "\". Another program has it open for writing";
+        for (int loads = 0; loads < kMostLoads && shared->breaks.load() < kBreaks; ++loads) {
+            const auto loaded = LoadPhraseFile(file);
+            if (loaded.error.empty() ? loaded.phrases != expected : loaded.error != refused)
+                ::_exit(1);
+        }
+        ::_exit(0);
+    }
+
+    int status = 0;
+    ASSERT_EQ(::waitpid(reader, &status, 0), reader);
+    shared->done.store(true);
+    int writer_status = 0;
+    ::waitpid(writer, &writer_status, 0);
+    const int breaks = shared->breaks.load();
+    ::munmap(memory, sizeof(Shared));
+
+    ASSERT_FALSE(WIFSIGNALED(status)) << "the reader died of signal " << WTERMSIG(status) << " ("
+                                      << ::strsignal(WTERMSIG(status)) << ")";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a load gave neither the list nor the refusal";
+    if (breaks == 0) GTEST_SKIP() << "no file leases here";
+}
+
+std::string OverLimit(const std::string& path, const std::string& limit) {
+    return "Cannot read file \"" + path + "\". It is larger than the " + limit +
+           " a phrase list may have";
+}
+
+// Sparse, so that even half a gigabyte costs no disk.
+std::string SparseFile(const TempDir& dir, std::size_t size) {
+    const auto file = dir.Write("end.txt", "");
+    EXPECT_EQ(::truncate(file.c_str(), static_cast<off_t>(size)), 0);
+    return file.string();
+}
+
+TEST(PhraseFileTest, AFileOverTheLimitIsRefusedBeforeItIsRead) {
+    TempDir dir;
+    const auto file = SparseFile(dir, PhraseFileLimit + 1);
+    const auto loaded = LoadPhraseFile(file);
+    EXPECT_TRUE(loaded.phrases.empty());
+    EXPECT_EQ(loaded.error, OverLimit(file, "512 MiB"));
+}
+
+struct LimitCase {
+    const char* name;
+    std::size_t limit;
+    std::size_t size;
+    const char* refusal;  // the limit as the message says it; null: the file loads
+};
+
+void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.name; }
+
+class PhraseFileLimitTest : public testing::TestWithParam<LimitCase> {};
+
+// Lines of "a" up to the size, so that a file that loads shows it was read to its end.
+TEST_P(PhraseFileLimitTest, UpToTheLimitAFileLoadsAndOneByteMoreIsRefused) {
+    const LimitCase& c = GetParam();
+    TempDir dir;
+    std::string text;
+    for (std::size_t n = 0; n < c.size / 2; ++n) text += "a\n";
+    text.resize(c.size, 'a');
+    const auto file = dir.Write("end.txt", text).string();
+    const auto loaded = LoadPhraseFile(file, c.limit);
+    if (c.refusal == nullptr) {
+        EXPECT_EQ(loaded.error, "");
+        EXPECT_EQ(loaded.phrases.size(), (c.size + 1) / 2);
+    } else {
+        EXPECT_TRUE(loaded.phrases.empty());
+        EXPECT_EQ(loaded.error, OverLimit(file, c.refusal));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, PhraseFileLimitTest,
+    testing::Values(LimitCase{"ExactlyTheLimit", 4096, 4096, nullptr},
+                    LimitCase{"OneByteOver", 4096, 4097, "4096 bytes"},
+                    LimitCase{"ExactlyWholeBlocks", 1 << 20, 1 << 20, nullptr},
+                    LimitCase{"OneByteOverWholeBlocks", 1 << 20, (1 << 20) + 1, "1 MiB"},
+                    LimitCase{"EmptyUnderAZeroLimit", 0, 0, nullptr},
+                    LimitCase{"OneByteOverAZeroLimit", 0, 1, "0 bytes"}),
+    [](const testing::TestParamInfo<LimitCase>& param) { return param.param.name; });
+
+// A file whose size says 0 and whose reading never ends, under the list's own name: read up
+// to the limit and refused there, not read until memory runs out.
+TEST(PhraseFileTest, AFileThatNeverEndsIsRefusedAtTheLimit) {
+    TempDir dir;
+    const auto endless = dir.path() / "end.txt";
+    std::filesystem::create_symlink("/proc/self/pagemap", endless);
+    if (::access(endless.c_str(), R_OK) != 0) GTEST_SKIP() << "no page map to read";
+    const auto loaded = LoadPhraseFile(endless, 1 << 20);
+    EXPECT_TRUE(loaded.phrases.empty());
+    EXPECT_EQ(loaded.error, OverLimit(endless, "1 MiB"));
+
+    // Endless too, but no regular file, so refused at the open.
+    const auto zeros = dir.path() / "zeros";
+    std::filesystem::create_symlink("/dev/zero", zeros);
+    EXPECT_EQ(LoadPhraseFile(zeros, 1 << 20).error,
+              "Cannot open file \"" + zeros.string() + "\". It is not a regular file");
 }
 
 TEST(PhraseFileTest, AnUnreadableFileGivesTheSystemsReason) {

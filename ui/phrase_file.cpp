@@ -24,6 +24,13 @@ std::string Reason(std::string reason) {
     return reason;
 }
 
+// The limit as people say it: in MiB when it is whole MiB, in bytes otherwise.
+std::string LimitText(std::size_t limit) {
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    if (limit >= kMiB && limit % kMiB == 0) return std::to_string(limit / kMiB) + " MiB";
+    return std::to_string(limit) + (limit == 1 ? " byte" : " bytes");
+}
+
 }  // namespace
 
 void SetStartupPhraseFile(std::string path) { StartupFile() = std::move(path); }
@@ -39,9 +46,9 @@ std::vector<std::string> SplitPhrases(std::string_view text) {
     return phrases;
 }
 
-PhraseFileResult LoadPhraseFile(const std::string& path) {
+PhraseFileResult LoadPhraseFile(const std::string& path, std::size_t limit) {
     PhraseFileResult result;
-    const FileRead file = ReadSharedFile(path);
+    const FileRead file = ReadSharedFile(path, limit);
     const std::string quoted = "\"" + FullPath(path) + "\". ";
     switch (file.failure) {
         case FileFailure::None:
@@ -55,6 +62,10 @@ PhraseFileResult LoadPhraseFile(const std::string& path) {
             break;
         case FileFailure::TooLarge:
             result.error = "Cannot read file " + quoted + "It is too large to load";
+            break;
+        case FileFailure::OverLimit:
+            result.error = "Cannot read file " + quoted + "It is larger than the " +
+                           LimitText(limit) + " a phrase list may have";
             break;
     }
     return result;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,6 +8,10 @@
 namespace phrasecount {
 
 inline constexpr const char* PhraseFileName = "end.txt";
+
+// The largest list loaded: 512 MiB is some 40 million phrases of the usual length, far
+// more than a run at one phrase a second gets through, and still fits a 32-bit process.
+inline constexpr std::size_t PhraseFileLimit = std::size_t{512} << 20;
 
 // The phrase file the window loads at start-up: end.txt in the working folder unless the
 // command line named another. Set before the window is created.
@@ -23,7 +28,8 @@ struct PhraseFileResult {
 std::vector<std::string> SplitPhrases(std::string_view text);
 
 // Reads the whole file at once, read-only, and closes it whatever happens. A file that
-// another program holds open for writing is refused, where the system lets us tell.
-PhraseFileResult LoadPhraseFile(const std::string& path);
+// another program holds open for writing is refused, where the system lets us tell, and so
+// is a file of more than `limit` bytes.
+PhraseFileResult LoadPhraseFile(const std::string& path, std::size_t limit = PhraseFileLimit);
 
 }  // namespace phrasecount

@@ -15,7 +15,9 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
 void TEdit::SetText(std::string_view text) {
     // The same text again would cost a layout and a paint of the large font for nothing.
     if (!edited_ && text == bytes_ && !bytes_.empty()) return;
-    setText(DecodeGbk(text));
+    // A huge phrase is shown cut, so that it costs no more than a short one; the bytes stay
+    // whole for GetText.
+    setText(DisplayGbk(text));
     bytes_.assign(text);
     edited_ = false;
 }

@@ -25,6 +25,24 @@ QString DecodeGbk(std::string_view bytes) {
     return text;
 }
 
+std::string_view GbkPrefix(std::string_view bytes, std::size_t max_bytes) {
+    if (bytes.size() <= max_bytes) return bytes;
+    std::size_t end = 0;
+    for (;;) {
+        const bool pair = IsGbkLeadByte(static_cast<unsigned char>(bytes[end])) &&
+                          IsGbkTrailByte(static_cast<unsigned char>(bytes[end + 1]));
+        const std::size_t next = end + (pair ? 2 : 1);
+        if (next > max_bytes) return bytes.substr(0, end);
+        end = next;
+    }
+}
+
+QString DisplayGbk(std::string_view bytes) {
+    const std::string_view shown = GbkPrefix(bytes, MaxShownBytes);
+    if (shown.size() == bytes.size()) return DecodeGbk(bytes);
+    return DecodeGbk(shown) + QChar(0x2026);  // …
+}
+
 std::string EncodeGbk(QStringView text) {
     if (text.isEmpty()) return {};
     QStringEncoder encoder(kCodePage, QStringEncoder::Flag::Stateless);

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,24 @@ QString DecodeGbk(std::string_view bytes);
 // ends whatever character it belongs to, so a text cut just after it decodes in two parts to
 // exactly what it decodes to whole.
 constexpr bool IsGbkLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+
+// A byte that completes a two-byte character after a lead byte.
+constexpr bool IsGbkTrailByte(unsigned char byte) {
+    return byte >= 0x40 && byte <= 0xFE && byte != 0x7F;
+}
+
+// The longest start of the text that ends between two characters and holds at most
+// `max_bytes` bytes.
+std::string_view GbkPrefix(std::string_view bytes, std::size_t max_bytes);
+
+// A list row or the phrase box shows no more than this of a phrase: a few hundred
+// characters, far wider than either control, so that a phrase of megabytes costs them no
+// more to lay out and draw than a phrase of a line.
+inline constexpr std::size_t MaxShownBytes = 512;
+
+// The text as a control shows it: decoded whole when it is short, otherwise its first
+// characters (MaxShownBytes at most) and an ellipsis that says the rest was left out.
+QString DisplayGbk(std::string_view bytes);
 
 // What the user typed, back to GBK. Characters GBK cannot hold become '?'.
 std::string EncodeGbk(QStringView text);

@@ -12,7 +12,7 @@ int PhraseListModel::rowCount(const QModelIndex& parent) const {
 
 QVariant PhraseListModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
-    return DecodeGbk(items_[static_cast<std::size_t>(index.row())]);
+    return DisplayGbk(items_[static_cast<std::size_t>(index.row())]);
 }
 
 void PhraseListModel::Clear() {

@@ -7,7 +7,7 @@
 namespace phrasecount::toolkit {
 
 // The list box's items as GBK bytes; a row is decoded only when the view asks for it, that
-// is when it is drawn.
+// is when it is drawn, and a huge one only as far as it can be seen (DisplayGbk).
 class PhraseListModel : public QAbstractListModel {
   public:
     using QAbstractListModel::QAbstractListModel;
