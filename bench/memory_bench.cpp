@@ -50,7 +50,7 @@ void BM_RunMemory(benchmark::State& state) {
     // One page ready for every request, so that the stand-in answers at once and adds no
     // memory of its own while the run goes.
     standin::Request request;
-    request.raw = "GET " + std::string(QueryPathAndPrefix) + EncodePhrase(BenchPhrase(0)) +
+    request.raw = "GET " + std::string(kQueryPathAndPrefix) + EncodePhrase(BenchPhrase(0)) +
                   " HTTP/1.1\r\n\r\n";
     const standin::Answer answer = standin::SearchAnswer(request, {kPageBytes, one_line});
     standin::StandIn server([answer](const standin::Request&) { return answer; });

@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     list->setUniformItemSizes(true);
     form.ListBox1->hide();
     const phrasecount::PhraseFileResult file =
-        phrasecount::LoadPhraseFile(phrasecount::PhraseFileName);
+        phrasecount::LoadPhraseFile(phrasecount::kPhraseFileName);
     list->setUpdatesEnabled(false);
     for (const std::string& phrase : file.phrases)
         list->addItem(phrasecount::toolkit::DecodeGbk(phrase));

@@ -76,7 +76,7 @@ std::unique_ptr<standin::StandIn> ServerOf(const std::string& phrase,
                                            const standin::PageOptions& options) {
     standin::Request request;
     request.raw =
-        "GET " + std::string(QueryPathAndPrefix) + EncodePhrase(phrase) + " HTTP/1.1\r\n\r\n";
+        "GET " + std::string(kQueryPathAndPrefix) + EncodePhrase(phrase) + " HTTP/1.1\r\n\r\n";
     const standin::Answer answer = standin::SearchAnswer(request, options);
     return std::make_unique<standin::StandIn>([answer](const standin::Request&) { return answer; });
 }

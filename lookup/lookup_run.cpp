@@ -28,7 +28,7 @@ int ActiveRuns = 0;
 void RunLookup(const RunElements& e) {
     // Every nested run sits on the stack of the runs around it, so quick clicks on Go could
     // nest until the stack runs out and the log is lost with the program.
-    if (ActiveRuns >= MaxNestedRuns) return;
+    if (ActiveRuns >= kMaxNestedRuns) return;
     ++ActiveRuns;
     struct Leave {
         ~Leave() { --ActiveRuns; }
@@ -52,8 +52,8 @@ void RunLookup(const RunElements& e) {
 
         if (StopRequested) return;
         e.events.ProcessMessages();
-        e.pause.Sleep(PauseMilliseconds);
-        if (FailureCount == FailureLimit) return;
+        e.pause.Sleep(kPauseMilliseconds);
+        if (FailureCount == kFailureLimit) return;
     }
 }
 

@@ -6,10 +6,10 @@
 
 namespace phrasecount {
 
-inline constexpr int PauseMilliseconds = 1000;
-inline constexpr int FailureLimit = 10;
+inline constexpr int kPauseMilliseconds = 1000;
+inline constexpr int kFailureLimit = 10;
 // Runs active at once, the outermost included; a Go beyond them does nothing.
-inline constexpr int MaxNestedRuns = 64;
+inline constexpr int kMaxNestedRuns = 64;
 
 // The one stop flag of the program: set by STOP, cleared when a run starts.
 extern bool StopRequested;
@@ -27,7 +27,7 @@ struct RunElements {
 
 // One lookup run over the whole phrase list; returns when it ends (last phrase, stop
 // request or the tenth failed fetch). Runs nest when the event step starts another, up to
-// MaxNestedRuns; a call beyond them returns at once and leaves the stop flag as it is.
+// kMaxNestedRuns; a call beyond them returns at once and leaves the stop flag as it is.
 void RunLookup(const RunElements& elements);
 
 // What STOP does.

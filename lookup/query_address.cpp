@@ -1,5 +1,7 @@
 #include "query_address.h"
 
+#include "hex.h"
+
 namespace phrasecount {
 
 namespace {
@@ -7,14 +9,13 @@ namespace {
 // In place, into room made once: a phrase of megabytes makes an address three times its
 // size, and growing or copying that again would cost more than the encoding.
 void AppendEncoded(std::string& out, std::string_view phrase) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     std::size_t at = out.size();
     out.resize(at + phrase.size() * 3);
     char* const text = out.data();
     for (unsigned char byte : phrase) {
         text[at++] = '%';
-        text[at++] = kHex[byte >> 4];
-        text[at++] = kHex[byte & 0x0F];
+        text[at++] = kHexDigits[byte >> 4];
+        text[at++] = kHexDigits[byte & 0x0F];
     }
 }
 
@@ -29,7 +30,7 @@ std::string EncodePhrase(std::string_view phrase) {
 std::string QueryPrefix(std::string_view search_host) {
     std::string prefix = "http://";
     prefix += search_host;
-    prefix += QueryPathAndPrefix;
+    prefix += kQueryPathAndPrefix;
     return prefix;
 }
 

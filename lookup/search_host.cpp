@@ -11,6 +11,8 @@
 #include <sys/socket.h>
 #endif
 
+#include "hex.h"
+
 namespace phrasecount {
 namespace {
 
@@ -23,10 +25,8 @@ std::string Quoted(std::string_view value) {
     std::string out = "\"";
     for (unsigned char c : value) {
         if (c < 0x20 || c == 0x7F) {
-            static constexpr char kHex[] = "0123456789ABCDEF";
             out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0F];
+            AppendHex(out, c);
         } else {
             out += static_cast<char>(c);
         }
@@ -36,8 +36,8 @@ std::string Quoted(std::string_view value) {
 
 SearchHostSetting Refuse(std::string_view value, std::string_view why) {
     SearchHostSetting setting;
-    setting.error = std::string(SearchHostVariable) + " " + Quoted(value) + " is not a host name " +
-                    "with an optional :port (" + std::string(why) + ")";
+    setting.error = std::string(kSearchHostVariable) + " " + Quoted(value) +
+                    " is not a host name " + "with an optional :port (" + std::string(why) + ")";
     return setting;
 }
 
@@ -103,8 +103,8 @@ SearchHostSetting ParseSearchHost(std::string_view value) {
 }
 
 SearchHostSetting SearchHost() {
-    const char* value = std::getenv(SearchHostVariable);
-    if (value == nullptr) return ParseSearchHost(DefaultSearchHost);
+    const char* value = std::getenv(kSearchHostVariable);
+    if (value == nullptr) return ParseSearchHost(kDefaultSearchHost);
     return ParseSearchHost(value);
 }
 

@@ -5,8 +5,8 @@
 
 namespace phrasecount {
 
-inline constexpr std::string_view DefaultSearchHost = "www.baidu.com";
-inline constexpr const char* SearchHostVariable = "SEARCH_HOST";
+inline constexpr std::string_view kDefaultSearchHost = "www.baidu.com";
+inline constexpr const char* kSearchHostVariable = "SEARCH_HOST";
 
 // A host name, an IPv4 address or a bracketed IPv6 address, optionally ":port" (1-65535).
 // Anything else would change what the request line or the Host header says, or fail every

@@ -16,6 +16,8 @@
 
 #include <cerrno>
 #include <cstring>
+
+#include "scope_exit.h"
 #endif
 
 namespace phrasecount {
@@ -172,21 +174,6 @@ LocalTime LocalTimeNow() {
 
 namespace {
 
-// Closes the descriptor on every way out, and any lease with it.
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
 // A read lease is granted only while nobody holds the file open for writing, which is
 // the sharing rule we want; while we hold it, another program's open for writing waits for
 // our close (for the system's lease-break time at most), so the bytes stay put during the
@@ -224,13 +211,15 @@ FileRead Failed(FileFailure failure, std::string reason) {
 
 FileRead ReadSharedFile(const std::string& path, std::size_t limit) {
     // Non-blocking, so that a named pipe in the file's place cannot hang us.
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (file.get() < 0) return Failed(FileFailure::Open, std::strerror(errno));
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (file < 0) return Failed(FileFailure::Open, std::strerror(errno));
+    // Closed on every way out, and any lease with it.
+    const ScopeExit close_file([file] { ::close(file); });
     struct stat info {};
-    if (::fstat(file.get(), &info) != 0) return Failed(FileFailure::Open, std::strerror(errno));
+    if (::fstat(file, &info) != 0) return Failed(FileFailure::Open, std::strerror(errno));
     if (S_ISDIR(info.st_mode)) return Failed(FileFailure::Open, std::strerror(EISDIR));
     if (!S_ISREG(info.st_mode)) return Failed(FileFailure::Open, "It is not a regular file");
-    if (OpenForWritingElsewhere(file.get()))
+    if (OpenForWritingElsewhere(file))
         return Failed(FileFailure::Open, "Another program has it open for writing");
     // Refused before a byte is read when the size says so already.
     if (static_cast<std::uintmax_t>(info.st_size) > limit)
@@ -242,7 +231,7 @@ FileRead ReadSharedFile(const std::string& path, std::size_t limit) {
         // that passes the limit is never kept.
         char buffer[1 << 16];
         for (;;) {
-            const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+            const ssize_t got = ::read(file, buffer, sizeof buffer);
             if (got == 0) break;
             if (got < 0) {
                 if (errno == EINTR) continue;

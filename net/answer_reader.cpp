@@ -1,8 +1,9 @@
 #include "net/answer_reader.h"
 
-#include <cctype>
 #include <optional>
 #include <utility>
+
+#include "net/ascii.h"
 
 namespace phrasecount::net {
 namespace {
@@ -10,20 +11,6 @@ namespace {
 std::string_view TrimLineEnd(std::string_view line) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
     return line;
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
-bool NameIs(std::string_view name, std::string_view wanted) {
-    if (name.size() != wanted.size()) return false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(name[i])) != wanted[i]) return false;
-    }
-    return true;
 }
 
 // "HTTP/1.1 200 OK" -> 200; 0 when the line is not a status line.
@@ -98,16 +85,16 @@ bool AnswerReader::OnHeaderLine(std::string_view raw) {
     std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) return true;
     std::string_view name = Trim(line.substr(0, colon));
-    if (NameIs(name, "location")) {
+    if (EqualsNoCase(name, "location")) {
         has_location_ = true;
-    } else if (NameIs(name, "content-length")) {
+    } else if (EqualsNoCase(name, "content-length")) {
         const std::optional<std::string> length = PlainLength(line.substr(colon + 1));
         if (!length || (!content_length_.empty() && content_length_ != *length)) {
             bad_length_ = true;
         } else {
             content_length_ = *length;
         }
-    } else if (NameIs(name, "set-cookie") && cookies_ != nullptr) {
+    } else if (EqualsNoCase(name, "set-cookie") && cookies_ != nullptr) {
         cookies_->Store(Trim(line.substr(colon + 1)), host_, path_, CookieStore::Clock::now());
     }
     return true;

@@ -1,9 +1,10 @@
 #include "net/cookie_date.h"
 
 #include <array>
-#include <cctype>
 #include <string>
 #include <vector>
+
+#include "net/ascii.h"
 
 namespace phrasecount::net {
 namespace {
@@ -48,12 +49,8 @@ int MonthOf(std::string_view token) {
     static constexpr std::array<std::string_view, 12> kMonths{
         "jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
     if (token.size() < 3) return 0;
-    std::string head;
-    for (std::size_t i = 0; i < 3; ++i) {
-        head += static_cast<char>(std::tolower(static_cast<unsigned char>(token[i])));
-    }
     for (std::size_t i = 0; i < kMonths.size(); ++i) {
-        if (head == kMonths[i]) return static_cast<int>(i) + 1;
+        if (EqualsNoCase(token.substr(0, 3), kMonths[i])) return static_cast<int>(i) + 1;
     }
     return 0;
 }

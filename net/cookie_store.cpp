@@ -1,8 +1,8 @@
 #include "net/cookie_store.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "net/ascii.h"
 #include "net/cookie_date.h"
 
 namespace phrasecount::net {
@@ -14,18 +14,6 @@ using std::chrono::sys_seconds;
 // overflowing the clock's range.
 constexpr std::chrono::seconds kLongestLife = std::chrono::hours{24 * 400};
 constexpr std::size_t kMaxAttributeBytes = 1024;
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
 
 bool HasControl(std::string_view text) {
     return std::any_of(text.begin(), text.end(), [](char c) {
@@ -70,8 +58,6 @@ std::string DefaultPath(std::string_view request_path) {
     return std::string(request_path.substr(0, last));
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) { return Lower(a) == Lower(b); }
-
 // Max-Age: an optional minus and digits, anything else makes the attribute void.
 std::optional<long long> ParseMaxAge(std::string_view text) {
     if (text.empty()) return std::nullopt;
@@ -90,30 +76,20 @@ bool Expired(const std::optional<sys_seconds>& expiry, std::chrono::system_clock
     return expiry && *expiry <= std::chrono::floor<std::chrono::seconds>(now);
 }
 
-}  // namespace
-
-CookieStore::CookieStore(CookieLimits limits) : limits_(limits) {}
-
-bool CookieStore::Store(std::string_view set_cookie, std::string_view host,
-                        std::string_view request_path, Clock::time_point now) {
-    const std::string canonical_host = CanonicalHost(host);
-    if (canonical_host.empty()) return false;
-
-    std::string_view pair = set_cookie.substr(0, set_cookie.find(';'));
-    std::string_view attributes =
-        pair.size() < set_cookie.size() ? set_cookie.substr(pair.size() + 1) : std::string_view{};
-    std::size_t equals = pair.find('=');
-    if (equals == std::string_view::npos) return false;
-    std::string_view name = Trim(pair.substr(0, equals));
-    std::string_view value = Trim(pair.substr(equals + 1));
-    if (name.empty() || HasControl(name) || HasControl(value)) return false;
-    if (name.size() + value.size() > limits_.max_cookie_bytes) return false;
-
+// What one Set-Cookie line says, before the store judges it.
+struct SetCookie {
+    std::string_view name;
+    std::string_view value;
     std::optional<sys_seconds> expires;
     std::optional<long long> max_age;
-    std::optional<std::string> domain_attribute;
-    std::optional<std::string> path_attribute;
+    std::optional<std::string> domain;  // lower case, without a leading dot
+    std::optional<std::string> path;
     bool secure = false;
+};
+
+// The attributes after the name=value pair; unknown ones and oversized values are ignored,
+// and of each kind the last readable one counts.
+void ReadAttributes(std::string_view attributes, std::string_view request_path, SetCookie& cookie) {
     while (!attributes.empty()) {
         std::string_view av = attributes.substr(0, attributes.find(';'));
         attributes.remove_prefix(std::min(attributes.size(), av.size() + 1));
@@ -122,46 +98,91 @@ bool CookieStore::Store(std::string_view set_cookie, std::string_view host,
         std::string_view val = eq == std::string_view::npos ? "" : Trim(av.substr(eq + 1));
         if (val.size() > kMaxAttributeBytes) continue;
         if (EqualsNoCase(key, "expires")) {
-            if (auto date = ParseCookieDate(val)) expires = date;
+            if (auto date = ParseCookieDate(val)) cookie.expires = date;
         } else if (EqualsNoCase(key, "max-age")) {
-            if (auto seconds = ParseMaxAge(val)) max_age = seconds;
+            if (auto seconds = ParseMaxAge(val)) cookie.max_age = seconds;
         } else if (EqualsNoCase(key, "domain")) {
             if (val.starts_with('.')) val.remove_prefix(1);
-            if (!val.empty()) domain_attribute = Lower(val);
+            if (!val.empty()) cookie.domain = Lower(val);
         } else if (EqualsNoCase(key, "path")) {
-            path_attribute = val.starts_with('/') ? std::string(val) : DefaultPath(request_path);
+            cookie.path = val.starts_with('/') ? std::string(val) : DefaultPath(request_path);
         } else if (EqualsNoCase(key, "secure")) {
-            secure = true;
+            cookie.secure = true;
         }
     }
+}
+
+// Nothing when the line has no usable name=value pair.
+std::optional<SetCookie> ParseSetCookie(std::string_view line, std::string_view request_path) {
+    std::string_view pair = line.substr(0, line.find(';'));
+    std::size_t equals = pair.find('=');
+    if (equals == std::string_view::npos) return std::nullopt;
+    SetCookie cookie;
+    cookie.name = Trim(pair.substr(0, equals));
+    cookie.value = Trim(pair.substr(equals + 1));
+    if (cookie.name.empty() || HasControl(cookie.name) || HasControl(cookie.value)) {
+        return std::nullopt;
+    }
+    if (pair.size() < line.size())
+        ReadAttributes(line.substr(pair.size() + 1), request_path, cookie);
+    return cookie;
+}
+
+// Max-Age wins over Expires; a Max-Age of zero or less means already expired.
+std::optional<sys_seconds> Expiry(const SetCookie& cookie, sys_seconds now) {
+    if (cookie.max_age) {
+        if (*cookie.max_age <= 0) return sys_seconds{};
+        return now + std::min(std::chrono::seconds{*cookie.max_age}, kLongestLife);
+    }
+    if (cookie.expires) return std::min(*cookie.expires, now + kLongestLife);
+    return std::nullopt;
+}
+
+// The domain the cookie is kept under: the host itself, or a parent domain its Domain
+// attribute names. Nothing when that attribute does not cover the host.
+std::optional<std::string> CookieDomain(const SetCookie& cookie, const std::string& host) {
+    if (!cookie.domain || *cookie.domain == host) return host;
+    // A single label ("com") would hand the cookie to a whole top-level domain.
+    if (cookie.domain->find('.') == std::string::npos) return std::nullopt;
+    if (!DomainMatch(host, *cookie.domain)) return std::nullopt;
+    return *cookie.domain;
+}
+
+}  // namespace
+
+CookieStore::CookieStore(CookieLimits limits) : limits_(limits) {}
+
+bool CookieStore::Store(std::string_view set_cookie, std::string_view host,
+                        std::string_view request_path, Clock::time_point now) {
+    const std::string canonical_host = CanonicalHost(host);
+    if (canonical_host.empty()) return false;
+    const std::optional<SetCookie> parsed = ParseSetCookie(set_cookie, request_path);
+    if (!parsed) return false;
+    if (parsed->name.size() + parsed->value.size() > limits_.max_cookie_bytes) return false;
     // We only speak plain HTTP, so a Secure cookie could never be sent back; browsers refuse
     // to take one from an insecure answer at all.
-    if (secure) return false;
+    if (parsed->secure) return false;
+    const std::optional<std::string> domain = CookieDomain(*parsed, canonical_host);
+    if (!domain) return false;
 
     Cookie cookie;
-    cookie.name = std::string(name);
-    cookie.value = std::string(value);
-    const sys_seconds now_s = std::chrono::floor<std::chrono::seconds>(now);
-    if (max_age) {
-        cookie.expiry = *max_age <= 0
-                            ? sys_seconds{}
-                            : now_s + std::min(std::chrono::seconds{*max_age}, kLongestLife);
-    } else if (expires) {
-        cookie.expiry = std::min(*expires, now_s + kLongestLife);
-    }
-    std::string domain = canonical_host;
-    if (domain_attribute && *domain_attribute != canonical_host) {
-        // A single label ("com") would hand the cookie to a whole top-level domain.
-        if (domain_attribute->find('.') == std::string::npos) return false;
-        if (!DomainMatch(canonical_host, *domain_attribute)) return false;
-        domain = *domain_attribute;
-    }
-    cookie.host_only = !domain_attribute.has_value();
-    cookie.path = path_attribute ? *path_attribute : DefaultPath(request_path);
+    cookie.name = std::string(parsed->name);
+    cookie.value = std::string(parsed->value);
+    cookie.expiry = Expiry(*parsed, std::chrono::floor<std::chrono::seconds>(now));
+    cookie.host_only = !parsed->domain.has_value();
+    cookie.path = parsed->path ? *parsed->path : DefaultPath(request_path);
     cookie.created = ++sequence_;
     cookie.touched = sequence_;
 
-    Jar& jar = jars_[domain];
+    Jar& jar = jars_[*domain];
+    Put(jar, *domain, std::move(cookie), now);
+    KeepDomainBound(jar);
+    if (jar.empty()) jars_.erase(*domain);
+    KeepTotalBound();
+    return true;
+}
+
+void CookieStore::Put(Jar& jar, const std::string& domain, Cookie cookie, Clock::time_point now) {
     auto same = std::find_if(jar.begin(), jar.end(), [&](const Cookie& c) {
         return c.name == cookie.name && c.path == cookie.path;
     });
@@ -177,12 +198,17 @@ bool CookieStore::Store(std::string_view set_cookie, std::string_view host,
         jar.push_back(std::move(cookie));
         ++count_;
     }
+}
+
+void CookieStore::KeepDomainBound(Jar& jar) {
     while (jar.size() > limits_.per_domain) {
         Remove(jar, std::min_element(jar.begin(), jar.end(), [](const Cookie& a, const Cookie& b) {
                    return a.touched < b.touched;
                }));
     }
-    if (jar.empty()) jars_.erase(domain);
+}
+
+void CookieStore::KeepTotalBound() {
     while (count_ > limits_.total && !by_age_.empty()) {
         const std::string victim_domain = by_age_.begin()->second;
         const std::uint64_t victim = by_age_.begin()->first;
@@ -191,7 +217,6 @@ bool CookieStore::Store(std::string_view set_cookie, std::string_view host,
                                         [&](const Cookie& c) { return c.touched == victim; }));
         if (victim_jar.empty()) jars_.erase(victim_domain);
     }
-    return true;
 }
 
 std::string CookieStore::CookieHeader(std::string_view host, std::string_view path,

@@ -53,6 +53,12 @@ class CookieStore {
     };
     using Jar = std::vector<Cookie>;  // the cookies of one domain
 
+    // Takes the place of its namesake (same name and path), keeping that one's place in
+    // the Cookie header, and clears the jar's expired cookies; an expired cookie only deletes.
+    void Put(Jar& jar, const std::string& domain, Cookie cookie, Clock::time_point now);
+    // Each bound drops the least recently set cookies first.
+    void KeepDomainBound(Jar& jar);
+    void KeepTotalBound();
     Jar::iterator Remove(Jar& jar, Jar::iterator victim);
 
     CookieLimits limits_;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <string>
 
 #include "net/address.h"
 #include "net/answer_reader.h"
@@ -75,6 +76,31 @@ bool KeptConnectionHasInput(CURL* h) {
 #endif
 }
 
+// Sets options on one handle until libcurl refuses one, and then names that one.
+class CurlOptions {
+  public:
+    explicit CurlOptions(CURL* handle) : handle_(handle) {}
+
+    template <class Value>
+    void Set(CURLoption option, Value value) {
+        if (!refusal_.empty()) return;
+        const CURLcode code = curl_easy_setopt(handle_, option, value);
+        if (code == CURLE_OK) return;
+        const curl_easyoption* known = curl_easy_option_by_id(option);
+        refusal_ = std::string("libcurl refused the request setting CURLOPT_") +
+                   (known != nullptr ? std::string(known->name)
+                                     : std::to_string(static_cast<int>(option))) +
+                   " (" + curl_easy_strerror(code) + ")";
+    }
+
+    // Empty while every option was taken.
+    const std::string& refusal() const { return refusal_; }
+
+  private:
+    CURL* handle_;
+    std::string refusal_;
+};
+
 long WholeSeconds(std::chrono::milliseconds limit) {
     auto seconds = std::chrono::ceil<std::chrono::seconds>(limit).count();
     return static_cast<long>(std::max<decltype(seconds)>(seconds, 1));
@@ -96,10 +122,25 @@ struct HttpClient::Impl {
     std::array<char, CURL_ERROR_SIZE> error_text{};
 
     std::string Configure(const std::string& address, const Address& target);
+    bool BuildHeaders(const Address& target);
+    void SetConnection(CurlOptions& options);
+    void SetRequest(CurlOptions& options, const std::string& address);
+    void SetLimits(CurlOptions& options);
+    void SetCallbacks(CurlOptions& options);
     std::string Describe(CURLcode code, bool in_headers) const;
 };
 
 std::string HttpClient::Impl::Configure(const std::string& address, const Address& target) {
+    if (!BuildHeaders(target)) return "out of memory while building the request";
+    CurlOptions options(curl.get());
+    SetConnection(options);
+    SetRequest(options, address);
+    SetLimits(options);
+    SetCallbacks(options);
+    return options.refusal();
+}
+
+bool HttpClient::Impl::BuildHeaders(const Address& target) {
     CurlHeaderList list;
     bool built = list.Append("Host: " + target.host_header) &&
                  list.Append("Accept: " + settings.accept) &&
@@ -110,56 +151,59 @@ std::string HttpClient::Impl::Configure(const std::string& address, const Addres
             cookies.CookieHeader(target.host, target.path, CookieStore::Clock::now());
         if (!cookie.empty()) built = list.Append("Cookie: " + cookie);
     }
-    if (!built) return "out of memory while building the request";
-    headers = std::move(list);
+    if (built) headers = std::move(list);
+    return built;
+}
 
-    CURL* h = curl.get();
-    const std::size_t max_body = settings.max_body_bytes;
+void HttpClient::Impl::SetConnection(CurlOptions& options) {
     // One kept connection at most, so that a connection given up for a fresh one is closed
     // rather than kept for a later fetch.
-    const long fresh = KeptConnectionHasInput(h) ? 1L : 0L;
-    bool ok =
-        curl_easy_setopt(h, CURLOPT_MAXCONNECTS, 1L) == CURLE_OK &&
-        curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, fresh) == CURLE_OK &&
-        curl_easy_setopt(h, CURLOPT_URL, address.c_str()) == CURLE_OK &&
-        curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http") == CURLE_OK &&
-        curl_easy_setopt(h, CURLOPT_HTTPGET, 1L) == CURLE_OK &&
-        curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)) ==
-            CURLE_OK &&
-        curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK &&
-        // An empty proxy beats http_proxy and friends, which would rewrite the request line.
-        curl_easy_setopt(h, CURLOPT_PROXY, "") == CURLE_OK &&
-        curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L) == CURLE_OK &&
-        curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
-        curl_easy_setopt(h, CURLOPT_DISALLOW_USERNAME_IN_URL, 1L) == CURLE_OK &&
-        curl_easy_setopt(h, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED)) == CURLE_OK &&
-        curl_easy_setopt(h, CURLOPT_HTTP_CONTENT_DECODING, 0L) == CURLE_OK &&
-        curl_easy_setopt(h, CURLOPT_HTTP09_ALLOWED, 0L) == CURLE_OK &&
-        curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-        curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS,
-                         static_cast<long>(settings.connect_timeout.count())) == CURLE_OK &&
-        curl_easy_setopt(h, CURLOPT_TIMEOUT_MS,
-                         static_cast<long>(settings.total_timeout.count())) == CURLE_OK &&
-        // Below one byte a second for the whole stall time: nothing is coming. libcurl
-        // averages the speed over the last few seconds, so a stall that follows a burst of
-        // bytes is noticed up to five seconds later.
-        curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&
-        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, WholeSeconds(settings.stall_timeout)) ==
-            CURLE_OK &&
-        curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(max_body)) ==
-            CURLE_OK &&
-        curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &OnHeader) == CURLE_OK &&
-        curl_easy_setopt(h, CURLOPT_HEADERDATA, &*reader) == CURLE_OK &&
-        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &OnBody) == CURLE_OK &&
-        curl_easy_setopt(h, CURLOPT_WRITEDATA, &*reader) == CURLE_OK &&
-        curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_text.data()) == CURLE_OK &&
-        // Verbose only so that the debug callback sees the request go out; nothing is printed.
-        curl_easy_setopt(h, CURLOPT_VERBOSE, 1L) == CURLE_OK &&
-        curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, &OnDebug) == CURLE_OK &&
-        curl_easy_setopt(h, CURLOPT_DEBUGDATA, &guard) == CURLE_OK &&
-        curl_easy_setopt(h, CURLOPT_SOCKOPTFUNCTION, &OnNewSocket) == CURLE_OK &&
-        curl_easy_setopt(h, CURLOPT_SOCKOPTDATA, &guard) == CURLE_OK;
-    return ok ? std::string{} : "libcurl refused a request setting";
+    options.Set(CURLOPT_MAXCONNECTS, 1L);
+    options.Set(CURLOPT_FRESH_CONNECT, KeptConnectionHasInput(curl.get()) ? 1L : 0L);
+}
+
+// The request goes out as given: one GET over HTTP/1.1, with our headers, straight to the
+// host, and the answer is taken as it comes.
+void HttpClient::Impl::SetRequest(CurlOptions& options, const std::string& address) {
+    options.Set(CURLOPT_URL, address.c_str());
+    options.Set(CURLOPT_PROTOCOLS_STR, "http");
+    options.Set(CURLOPT_HTTPGET, 1L);
+    options.Set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    options.Set(CURLOPT_HTTPHEADER, headers.get());
+    // An empty proxy beats http_proxy and friends, which would rewrite the request line.
+    options.Set(CURLOPT_PROXY, "");
+    options.Set(CURLOPT_PATH_AS_IS, 1L);
+    options.Set(CURLOPT_FOLLOWLOCATION, 0L);
+    options.Set(CURLOPT_DISALLOW_USERNAME_IN_URL, 1L);
+    options.Set(CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
+    options.Set(CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    options.Set(CURLOPT_HTTP09_ALLOWED, 0L);
+}
+
+void HttpClient::Impl::SetLimits(CurlOptions& options) {
+    options.Set(CURLOPT_NOSIGNAL, 1L);
+    options.Set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connect_timeout.count()));
+    options.Set(CURLOPT_TIMEOUT_MS, static_cast<long>(settings.total_timeout.count()));
+    // Below one byte a second for the whole stall time: nothing is coming. libcurl
+    // averages the speed over the last few seconds, so a stall that follows a burst of
+    // bytes is noticed up to five seconds later.
+    options.Set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+    options.Set(CURLOPT_LOW_SPEED_TIME, WholeSeconds(settings.stall_timeout));
+    options.Set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings.max_body_bytes));
+}
+
+void HttpClient::Impl::SetCallbacks(CurlOptions& options) {
+    options.Set(CURLOPT_HEADERFUNCTION, &OnHeader);
+    options.Set(CURLOPT_HEADERDATA, &*reader);
+    options.Set(CURLOPT_WRITEFUNCTION, &OnBody);
+    options.Set(CURLOPT_WRITEDATA, &*reader);
+    options.Set(CURLOPT_ERRORBUFFER, error_text.data());
+    // Verbose only so that the debug callback sees the request go out; nothing is printed.
+    options.Set(CURLOPT_VERBOSE, 1L);
+    options.Set(CURLOPT_DEBUGFUNCTION, &OnDebug);
+    options.Set(CURLOPT_DEBUGDATA, &guard);
+    options.Set(CURLOPT_SOCKOPTFUNCTION, &OnNewSocket);
+    options.Set(CURLOPT_SOCKOPTDATA, &guard);
 }
 
 std::string HttpClient::Impl::Describe(CURLcode code, bool in_headers) const {

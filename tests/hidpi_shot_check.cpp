@@ -9,7 +9,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "ui/form1_geometry.h"
+
 namespace {
+
+using phrasecount::form1::kClientHeight;
+using phrasecount::form1::kClientWidth;
 
 int failures = 0;
 
@@ -80,17 +85,23 @@ const Spot kGaps[] = {{"between phrase list and result pane", 187, 300},
                       {"between result and log pane", 400, 355},
                       {"between Go and STOP", 538, 30},
                       {"right of STOP", 650, 30},
-                      {"right of the panes", 683, 300}};
-const QRect kGo{439 + 6, 8 + 6, 97 - 12, 65 - 12};
-const QRect kStop{544 + 6, 8 + 6, 89 - 12, 65 - 12};
-const QRect kPhraseBox{191 + 3, 8 + 3, 226 - 6, 66 - 6};
+                      {"right of the panes", kClientWidth - 5, 300}};
+// A control's inside, `margin` pixels in from its edges.
+QRect Inside(phrasecount::form1::Bounds b, int margin) {
+    return {b.left + margin, b.top + margin, b.width - 2 * margin, b.height - 2 * margin};
+}
+const QRect kGo = Inside(phrasecount::form1::kButton1, 6);
+const QRect kStop = Inside(phrasecount::form1::kButton2, 6);
+const QRect kPhraseBox = Inside(phrasecount::form1::kEdit1, 3);
 
 void CheckLayout(const Shot& shot) {
     const std::string at = " at ratio " + std::to_string(shot.ratio);
-    Check(shot.image.width() >= 688 * shot.ratio && shot.image.height() >= 607 * shot.ratio,
+    Check(shot.image.width() >= kClientWidth * shot.ratio &&
+              shot.image.height() >= kClientHeight * shot.ratio,
           "the screen holds the whole window" + at);
     if (failures > 0) return;
-    const QRgb background = shot.image.pixel(shot.Device({686, 605, 1, 1}).topLeft());
+    const QRgb background =
+        shot.image.pixel(shot.Device({kClientWidth - 2, kClientHeight - 2, 1, 1}).topLeft());
     Check(!White(background), "the window's corner is not the panes' white" + at);
     for (const Spot& s : kPaneInsides) {
         Check(shot.All(s.x, s.y, 4, White), std::string(s.what) + " is white inside" + at);
@@ -111,6 +122,11 @@ void CheckLayout(const Shot& shot) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The window's size for the script that checks it on the screen.
+    if (argc == 2 && std::string(argv[1]) == "--client-size") {
+        std::printf("%dx%d\n", kClientWidth, kClientHeight);
+        return 0;
+    }
     if (argc != 3) {
         std::fprintf(stderr, "usage: %s SHOT-AT-1.png SHOT-AT-2.png\n", argv[0]);
         return 2;

@@ -11,6 +11,7 @@ source "$root/tools/session.sh"
 work=$(mktemp -d)
 trap 'session_cleanup; rm -rf "$work"' EXIT
 mkdir -p "$out"
+IFS=x read -r client_width client_height < <("$build/tests/hidpi_shot_check" --client-size)
 # Large enough for the window at ratio 2 (1376x1214).
 start_virtual_display 1600x1280x24
 printf '\xCD\xAC\xB3\xF0\xB5\xD0\xE2\xE9\r\nab c\r\n' >"$work/end.txt"
@@ -22,7 +23,7 @@ for ratio in 1 2; do
     wait_for_window Form1 || fail "no window at ratio $ratio"
     window=$(xdotool search --onlyvisible --name '^Form1$' | head -n 1)
     eval "$(xdotool getwindowgeometry --shell "$window")"
-    [[ "${WIDTH}x${HEIGHT}" == "$((688 * ratio))x$((607 * ratio))" ]] ||
+    [[ "${WIDTH}x${HEIGHT}" == "$((client_width * ratio))x$((client_height * ratio))" ]] ||
         fail "at ratio $ratio the window is ${WIDTH}x${HEIGHT} pixels"
     # Let the first frame reach the screen before taking it.
     sleep 1

@@ -26,7 +26,7 @@ using testing::ElementsAreArray;
 
 const std::string P(PagesMarker);
 const std::string T(TimeMarker);
-const std::string Host = "search.test";
+const std::string kHost = "search.test";
 
 std::string PageFor(const std::string& phrase) { return "<p>" + P + phrase + "!" + T + "</p>"; }
 
@@ -72,7 +72,7 @@ class Window : public PhraseSource,
     }
 
     FetchResult Get(const std::string& address) override {
-        const std::string prefix = QueryPrefix(Host);
+        const std::string prefix = QueryPrefix(kHost);
         EXPECT_EQ(address.compare(0, prefix.size(), prefix), 0) << address;
         const std::string phrase = Decode(address.substr(prefix.size()));
         timeline.push_back("fetch " + phrase);
@@ -121,7 +121,7 @@ class RunFixture : public testing::Test {
 
     RunElements elements() {
         box.window = &w;
-        return {w, w, w, box, w, w, w, Host};
+        return {w, w, w, box, w, w, w, kHost};
     }
     void Run() { RunLookup(elements()); }
 
@@ -328,11 +328,11 @@ TEST_F(GoAtEveryPhrase, ThreeThousandGoPressesNestNoDeeperThanTheBound) {
     PressGoDuringEachFetch(3000);
     Run();
     EXPECT_EQ(presses_left, 0);
-    EXPECT_EQ(deepest, MaxNestedRuns);
-    EXPECT_EQ(MaxNestedRuns, 64);
+    EXPECT_EQ(deepest, kMaxNestedRuns);
+    EXPECT_EQ(kMaxNestedRuns, 64);
     // Every phrase fetched is logged and shown; every run took its event steps and pauses.
     const std::size_t fetched = Fetched().size();
-    EXPECT_GT(fetched, 2u * MaxNestedRuns);
+    EXPECT_GT(fetched, 2u * kMaxNestedRuns);
     EXPECT_EQ(Count("log "), fetched);
     EXPECT_EQ(Count("box "), fetched);
     EXPECT_EQ(Count("events"), fetched);
@@ -348,16 +348,16 @@ TEST_F(GoAtEveryPhrase, AGoBeyondTheBoundLeavesAStopInForce) {
     // Taken in turn, the STOP sets the flag and the refused Go must not clear it: every run
     // then ends at its next flag test.
     on_press = [this] {
-        if (depth != MaxNestedRuns) return;
+        if (depth != kMaxNestedRuns) return;
         w.pending_clicks.push_front([] { RequestStop(); });
         presses_left = 0;
     };
     Run();
     EXPECT_TRUE(StopRequested);
-    EXPECT_EQ(deepest, MaxNestedRuns);
+    EXPECT_EQ(deepest, kMaxNestedRuns);
     // Down to the deepest run: one phrase each. Then the deepest run's second phrase, and
     // each run around it one more as the stop unwinds them.
-    EXPECT_EQ(Fetched().size(), static_cast<std::size_t>(2 * MaxNestedRuns));
+    EXPECT_EQ(Fetched().size(), static_cast<std::size_t>(2 * kMaxNestedRuns));
 }
 
 TEST_F(RunFixture, ExhaustedMemoryOutsideTheFetchEndsTheRunAndReachesTheCaller) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bytes_match.h"
 #include "net/http_client.h"
 #include "tools/standin/server.h"
 
@@ -19,6 +20,7 @@ using standin::Chunked;
 using standin::StandIn;
 using standin::UntilClose;
 using standin::WithLength;
+using testing_support::BytesEqual;
 
 struct Case {
     const char* name;
@@ -164,8 +166,7 @@ TEST(HttpAnswers, BodyArrivesByteExactInEveryFraming) {
             HttpClient client;
             HttpResult result = client.Get(server.Address("/s"));
             ASSERT_TRUE(result.ok) << name << ": " << result.error;
-            EXPECT_TRUE(result.body == body) << name << " " << body.size() << " bytes sent, "
-                                             << result.body.size() << " received";
+            EXPECT_TRUE(BytesEqual(result.body, body)) << name;
         }
     }
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,18 @@ TEST(HttpAddress, RefusesWhatWouldChangeTheRequestOrItsTarget) {
         EXPECT_FALSE(ParseAddress(address, error)) << address;
         EXPECT_FALSE(error.empty()) << address;
     }
+}
+
+// A setting libcurl refuses stops the fetch before anything is sent, and says which: a body
+// bound past curl_off_t's range comes out negative there.
+TEST(HttpSettingsRefused, TheRefusedSettingIsNamedAndNothingIsSent) {
+    StandIn server({Answer(WithLength("HTTP/1.1 200 OK\r\n", "ok"))});
+    HttpClient client;
+    client.settings().max_body_bytes = std::numeric_limits<std::size_t>::max();
+    const HttpResult result = client.Get(server.Address("/s"));
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find("CURLOPT_MAXFILESIZE_LARGE"), std::string::npos) << result.error;
+    EXPECT_TRUE(server.requests().empty());
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "as_nobody.h"
 #include "temp_dir.h"
 
 namespace phrasecount {
@@ -191,7 +192,7 @@ std::string SparseFile(const TempDir& dir, std::size_t size) {
 
 TEST(PhraseFileTest, AFileOverTheLimitIsRefusedBeforeItIsRead) {
     TempDir dir;
-    const auto file = SparseFile(dir, PhraseFileLimit + 1);
+    const auto file = SparseFile(dir, kPhraseFileLimit + 1);
     const auto loaded = LoadPhraseFile(file);
     EXPECT_TRUE(loaded.phrases.empty());
     EXPECT_EQ(loaded.error, OverLimit(file, "512 MiB"));
@@ -255,12 +256,18 @@ TEST(PhraseFileTest, AFileThatNeverEndsIsRefusedAtTheLimit) {
 }
 
 TEST(PhraseFileTest, AnUnreadableFileGivesTheSystemsReason) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
     TempDir dir;
     const auto file = dir.Write("end.txt", "a");
+    const auto readable = dir.Write("readable.txt", "a");
     std::filesystem::permissions(file, std::filesystem::perms::none);
-    EXPECT_EQ(LoadPhraseFile(file).error,
-              "Cannot open file \"" + file.string() + "\". Permission denied");
+    // The folder lets everyone in, so a refusal can only come from the file itself.
+    using std::filesystem::perms;
+    std::filesystem::permissions(dir.path(), perms::owner_all | perms::others_exec);
+    const auto error_of = [](std::filesystem::path path) {
+        return testing_support::AsUnprivileged([&] { return LoadPhraseFile(path).error; });
+    };
+    EXPECT_EQ(error_of(readable), "");
+    EXPECT_EQ(error_of(file), "Cannot open file \"" + file.string() + "\". Permission denied");
 }
 #endif
 

@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 
+#include "bytes_match.h"
 #include "lookup/pane_text.h"
 #include "ui/toolkit/gbk.h"
 #include "ui/toolkit/memo.h"
@@ -22,6 +23,7 @@
 namespace phrasecount::toolkit {
 namespace {
 
+using testing_support::BytesEqual;
 using testing_support::ScrollToTheEnd;
 
 constexpr std::size_t kPageBytes = 1 << 20;
@@ -149,9 +151,9 @@ TEST_P(BigPage, TheUserEditsTheWholeText) {
     // From the first edit on, the pane gives what it shows, encoded back.
     const std::string shown = EncodeGbk(DecodeGbk(PaneText(page)));
     ASSERT_EQ(memo.GetText().size(), shown.size() + 1);
-    EXPECT_TRUE(memo.GetText() == shown + "Z");
+    EXPECT_TRUE(BytesEqual(memo.GetText(), shown + "Z"));
     QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);  // undo
-    EXPECT_TRUE(memo.GetText() == shown);
+    EXPECT_TRUE(BytesEqual(memo.GetText(), shown));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, BigPage, testing::ValuesIn(kPages),
@@ -205,7 +207,7 @@ TEST_P(TouchingABigPage, LoadsTheWholeTextFirst) {
     ASSERT_LT(memo->document()->characterCount(), ShownOf(page).size());
     c.touch(*memo);
     EXPECT_EQ(Shown(*memo), ShownOf(c.typed + page));
-    EXPECT_TRUE(memo->GetText() == PaneText(c.typed + page));
+    EXPECT_TRUE(BytesEqual(memo->GetText(), PaneText(c.typed + page)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Touches, TouchingABigPage, testing::ValuesIn(kTouches),
@@ -242,14 +244,14 @@ TEST_F(BigPageEdit, AppendingToAPartlyShownTextKeepsItWhole) {
     memo.AppendLine("x:1");
     memo.AppendLine("y:2");
     const std::string text = PaneText(page) + "\r\nx:1\r\ny:2";
-    EXPECT_TRUE(memo.GetText() == text);
+    EXPECT_TRUE(BytesEqual(memo.GetText(), text));
     EXPECT_EQ(Shown(memo), ShownOf(text));
 
     // And the user's edit after it sees the same text.
     memo.setFocus();
     QTest::keyClick(&memo, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(&memo, "Z");
-    EXPECT_TRUE(memo.GetText() == text + "Z");
+    EXPECT_TRUE(BytesEqual(memo.GetText(), text + "Z"));
 }
 
 TEST_F(BigPageEdit, UndoNeverTakesBackWhatTheProgramAdded) {
@@ -265,7 +267,7 @@ TEST_F(BigPageEdit, UndoNeverTakesBackWhatTheProgramAdded) {
     memo.SetText(page);
     ScrollToTheEnd(memo);
     QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_TRUE(memo.GetText() == PaneText(page));
+    EXPECT_TRUE(BytesEqual(memo.GetText(), PaneText(page)));
 }
 
 TEST_F(BigPageEdit, OldLogLinesShowAgainWhenScrolledBackTo) {

@@ -52,7 +52,7 @@ TEST(GoOverHttp, EachPhraseIsFetchedShownAndLogged) {
 
     const std::vector<std::string> requests = server.requests();
     ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[0], "GET " + std::string(QueryPathAndPrefix) + EncodePhrase(phrases[0]) +
+    EXPECT_EQ(requests[0], "GET " + std::string(kQueryPathAndPrefix) + EncodePhrase(phrases[0]) +
                                " HTTP/1.1\r\nHost: " + host +
                                "\r\nAccept: text/html, */*\r\nAccept-Encoding: identity\r\n"
                                "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n\r\n");

@@ -12,10 +12,13 @@
 #include <vector>
 
 #include "ui/Unit1.h"
+#include "ui/form1_geometry.h"
 
 namespace {
 
 QString FromUtf8(const char* text) { return QString::fromUtf8(text); }
+
+const QSize kClientSize(phrasecount::form1::kClientWidth, phrasecount::form1::kClientHeight);
 
 class FormLayoutTest : public testing::Test {
   protected:
@@ -25,7 +28,7 @@ class FormLayoutTest : public testing::Test {
 TEST_F(FormLayoutTest, WindowTitleClientAreaAndPlace) {
     form->show();
     EXPECT_EQ(form->windowTitle(), "Form1");
-    EXPECT_EQ(form->size(), QSize(688, 607));
+    EXPECT_EQ(form->size(), kClientSize);
     EXPECT_EQ(form->pos(), QPoint(0, 0));
     EXPECT_TRUE(form->isWindow());
     EXPECT_EQ(form->layout(), nullptr);
@@ -37,15 +40,18 @@ struct Placement {
     QRect bounds;
 };
 
+QRect Rect(phrasecount::form1::Bounds b) { return {b.left, b.top, b.width, b.height}; }
+
 std::vector<Placement> Placements(const TForm1& f) {
-    return {{"Button1", f.Button1, {439, 8, 97, 65}}, {"Memo2", f.Memo2, {191, 79, 489, 274}},
-            {"Edit1", f.Edit1, {191, 8, 226, 66}},    {"ListBox1", f.ListBox1, {8, 8, 177, 593}},
-            {"Memo1", f.Memo1, {192, 360, 489, 241}}, {"Button2", f.Button2, {544, 8, 89, 65}}};
+    using namespace phrasecount::form1;
+    return {{"Button1", f.Button1, Rect(kButton1)}, {"Memo2", f.Memo2, Rect(kMemo2)},
+            {"Edit1", f.Edit1, Rect(kEdit1)},       {"ListBox1", f.ListBox1, Rect(kListBox1)},
+            {"Memo1", f.Memo1, Rect(kMemo1)},       {"Button2", f.Button2, Rect(kButton2)}};
 }
 
 TEST_F(FormLayoutTest, ControlsKeepTheirPlaceWhateverTheWindowSize) {
     form->show();
-    for (const QSize size : {QSize(688, 607), QSize(300, 200), QSize(1200, 900)}) {
+    for (const QSize size : {kClientSize, QSize(300, 200), QSize(1200, 900)}) {
         form->resize(size);
         QApplication::processEvents();
         for (const Placement& p : Placements(*form)) {

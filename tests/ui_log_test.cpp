@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bytes_match.h"
 #include "lookup/pane_text.h"
 #include "ui/toolkit/gbk.h"
 #include "ui/toolkit/log_lines.h"
@@ -22,6 +23,8 @@
 
 namespace phrasecount::toolkit {
 namespace {
+
+using testing_support::BytesEqual;
 
 // Short lines of a run's log, with some Chinese, an empty one and now and then one longer
 // than a block.
@@ -74,8 +77,8 @@ class LogPaneTest : public testing::Test {
 
 TEST_F(LogPaneTest, ThousandsOfLinesGiveBackTheExactBytesAndShowOneLineEach) {
     Append(0, 3000);
-    EXPECT_TRUE(memo.GetText() == expected);
-    EXPECT_TRUE(Shown(memo) == ShownOf(expected));
+    EXPECT_TRUE(BytesEqual(memo.GetText(), expected));
+    EXPECT_TRUE(BytesEqual(Shown(memo).toStdString(), ShownOf(expected).toStdString()));
     // Lines share blocks, and no block grows past the bound a cut keeps to.
     EXPECT_LT(memo.document()->blockCount(), 3000 / 4);
     for (QTextBlock b = memo.document()->begin(); b.isValid(); b = b.next()) {
@@ -128,7 +131,7 @@ class LongLog : public LogPaneTest {
 };
 
 TEST_F(LongLog, GivesBackEveryByteAndShowsEveryLineFromTheTop) {
-    EXPECT_TRUE(memo.GetText() == expected);
+    EXPECT_TRUE(BytesEqual(memo.GetText(), expected));
     QScrollBar& bar = *memo.verticalScrollBar();
     for (int before = -1; before != memo.document()->characterCount();) {
         before = memo.document()->characterCount();
@@ -139,24 +142,24 @@ TEST_F(LongLog, GivesBackEveryByteAndShowsEveryLineFromTheTop) {
             EXPECT_GT(bar.value(), 0);
         }
     }
-    EXPECT_TRUE(Shown(memo) == ShownOf(expected));
-    EXPECT_TRUE(memo.GetText() == expected);
+    EXPECT_TRUE(BytesEqual(Shown(memo).toStdString(), ShownOf(expected).toStdString()));
+    EXPECT_TRUE(BytesEqual(memo.GetText(), expected));
     Append(6000, 6100);
-    EXPECT_TRUE(memo.GetText() == expected);
+    EXPECT_TRUE(BytesEqual(memo.GetText(), expected));
 }
 
 TEST_F(LongLog, TheUserEditsTheWholeLog) {
     memo.setFocus();
-    EXPECT_TRUE(Shown(memo) == ShownOf(expected));
+    EXPECT_TRUE(BytesEqual(Shown(memo).toStdString(), ShownOf(expected).toStdString()));
     QTest::keyClick(&memo, Qt::Key_Home, Qt::ControlModifier);
     QTest::keyClicks(&memo, "Z");
     expected.insert(0, "Z");
-    EXPECT_TRUE(memo.GetText() == expected);
+    EXPECT_TRUE(BytesEqual(memo.GetText(), expected));
     // Edited, the widget holds the only copy: no line may leave it any more.
     memo.clearFocus();
     Append(6000, 8000);
-    EXPECT_TRUE(memo.GetText() == expected);
-    EXPECT_TRUE(Shown(memo) == ShownOf(expected));
+    EXPECT_TRUE(BytesEqual(memo.GetText(), expected));
+    EXPECT_TRUE(BytesEqual(Shown(memo).toStdString(), ShownOf(expected).toStdString()));
 }
 
 // The user working in the log went to another window: the pane keeps every line, as the
@@ -169,7 +172,7 @@ TEST_F(LogPaneTest, ALogKeepsEveryLineWhileItIsItsWindowsFocus) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     ASSERT_FALSE(memo.hasFocus());
     Append(0, 6000);
-    EXPECT_TRUE(Shown(memo) == ShownOf(expected));
+    EXPECT_TRUE(BytesEqual(Shown(memo).toStdString(), ShownOf(expected).toStdString()));
 }
 
 struct EditCase {
@@ -203,14 +206,14 @@ TEST_P(LogEdit, GivesTheEditedTextAndAppendsByTheRule) {
             const QString before = DecodeGbk(LogLine(c.line)).left(c.offset);
             at = static_cast<std::size_t>(StartByteOfLine(c.line)) + EncodeGbk(before).size();
         }
-        EXPECT_TRUE(memo.GetText() == c.edited(expected, at));
+        EXPECT_TRUE(BytesEqual(memo.GetText(), c.edited(expected, at)));
     }
     expected = memo.GetText();
-    EXPECT_TRUE(Shown(memo) == ShownOf(expected));
+    EXPECT_TRUE(BytesEqual(Shown(memo).toStdString(), ShownOf(expected).toStdString()));
 
     Append(1000, 1300);
-    EXPECT_TRUE(memo.GetText() == expected);
-    EXPECT_TRUE(Shown(memo) == ShownOf(expected));
+    EXPECT_TRUE(BytesEqual(memo.GetText(), expected));
+    EXPECT_TRUE(BytesEqual(Shown(memo).toStdString(), ShownOf(expected).toStdString()));
 }
 
 const EditCase kEditCases[] = {

@@ -150,7 +150,7 @@ TEST_F(LookupRunTest, ThousandsOfGoClicksNestNoDeeperThanTheBound) {
     QTest::mouseClick(form->Button1, Qt::LeftButton);
 
     EXPECT_EQ(clicks, 3001);
-    EXPECT_EQ(deepest, MaxNestedRuns);
+    EXPECT_EQ(deepest, kMaxNestedRuns);
     const std::string log = form->Memo1->GetText();
     const auto lines = static_cast<std::size_t>(std::count(log.begin(), log.end(), '\n'));
     EXPECT_EQ(lines, fetch.addresses.size() + 1);  // every phrase fetched is logged

@@ -20,6 +20,7 @@
 
 #include "lookup/count_fragment.h"
 #include "lookup/elements.h"
+#include "lookup/scope_exit.h"
 
 namespace phrasecount::testing_support {
 
@@ -127,16 +128,14 @@ class ErrorBoxWatcher {
 // Runs the test body in another working directory and comes back.
 class WorkingDirectory {
   public:
-    explicit WorkingDirectory(const std::filesystem::path& dir)
-        : saved_(std::filesystem::current_path()) {
+    explicit WorkingDirectory(const std::filesystem::path& dir) {
         std::filesystem::current_path(dir);
     }
-    ~WorkingDirectory() { std::filesystem::current_path(saved_); }
-    WorkingDirectory(const WorkingDirectory&) = delete;
-    WorkingDirectory& operator=(const WorkingDirectory&) = delete;
 
   private:
-    std::filesystem::path saved_;
+    // Taken before the constructor's body moves away.
+    ScopeExit<std::function<void()>> back_{
+        [saved = std::filesystem::current_path()] { std::filesystem::current_path(saved); }};
 };
 
 }  // namespace phrasecount::testing_support

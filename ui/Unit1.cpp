@@ -8,8 +8,10 @@
 #include <iostream>
 #include <utility>
 
+#include "lookup/scope_exit.h"
 #include "lookup/search_host.h"
 #include "lookup/system.h"
+#include "ui/form1_geometry.h"
 #include "ui/phrase_file.h"
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/error_box.h"
@@ -17,8 +19,6 @@
 TForm1* Form1 = nullptr;
 
 namespace {
-
-using phrasecount::toolkit::TListBox;
 
 // The layout is made for 96 pixels per inch; Tahoma 8 pt is 11 pixels there.
 constexpr int kFontPixels = 11;
@@ -42,8 +42,8 @@ QFont Tahoma(int pixels) {
     return font;
 }
 
-void Place(QWidget& control, int left, int top, int width, int height) {
-    control.setGeometry(left, top, width, height);
+void Place(QWidget& control, phrasecount::form1::Bounds bounds) {
+    control.setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
 }
 
 // What screen readers and UI automation call a control, since neither its caption nor
@@ -52,18 +52,6 @@ void Describe(QWidget& control, const char* name, const char* description) {
     control.setAccessibleName(QString::fromUtf8(name));
     control.setAccessibleDescription(QString::fromUtf8(description));
 }
-
-// Holds back the list's redrawing and gives it back however the load ends.
-class ListUpdate {
-  public:
-    explicit ListUpdate(TListBox& list) : list_(list) { list_.BeginUpdate(); }
-    ~ListUpdate() { list_.EndUpdate(); }
-    ListUpdate(const ListUpdate&) = delete;
-    ListUpdate& operator=(const ListUpdate&) = delete;
-
-  private:
-    TListBox& list_;
-};
 
 }  // namespace
 
@@ -80,27 +68,27 @@ TForm1::TForm1()
       log_menu_(new phrasecount::LogPaneMenu(*Memo1, [this] { return phrase_file_; })) {
     setWindowTitle(QStringLiteral("Form1"));
     setFont(Tahoma(kFontPixels));
-    SetClientBounds(0, 0, 688, 607);
+    SetClientBounds(0, 0, phrasecount::form1::kClientWidth, phrasecount::form1::kClientHeight);
 
-    Place(*Button1, 439, 8, 97, 65);
+    Place(*Button1, phrasecount::form1::kButton1);
     Button1->setText(QStringLiteral("Go"));
 
-    Place(*Memo2, 191, 79, 489, 274);
+    Place(*Memo2, phrasecount::form1::kMemo2);
     Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo2->SetText("Result\r\n");
 
-    Place(*Edit1, 191, 8, 226, 66);
+    Place(*Edit1, phrasecount::form1::kEdit1);
     Edit1->setFont(Tahoma(kPhraseBoxFontPixels));
     Edit1->SetText("\xCD\xAC\xB3\xF0\xB5\xD0\xE2\xE9");  // 同仇敌忾
 
-    Place(*ListBox1, 8, 8, 177, 593);
+    Place(*ListBox1, phrasecount::form1::kListBox1);
     ListBox1->SetItemHeight(13);
 
-    Place(*Memo1, 192, 360, 489, 241);
+    Place(*Memo1, phrasecount::form1::kMemo1);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->SetText("Memo1\r\n");
 
-    Place(*Button2, 544, 8, 89, 65);
+    Place(*Button2, phrasecount::form1::kButton2);
     Button2->setText(QStringLiteral("STOP"));
 
     Describe(*Button1, "Go", "Looks up every phrase of the list, one per second");
@@ -128,7 +116,9 @@ void TForm1::FormCreate() {
     std::string error = std::move(file.error);
     ListBox1->Clear();
     {
-        ListUpdate update(*ListBox1);
+        // The list's redrawing is held back and given back however the load ends.
+        ListBox1->BeginUpdate();
+        const phrasecount::ScopeExit update([this] { ListBox1->EndUpdate(); });
         for (std::string& phrase : file.phrases) {
             if (!ListBox1->Add(std::move(phrase))) {
                 error = "Unable to insert a line";

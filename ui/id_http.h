@@ -12,9 +12,6 @@ class TIdHTTP : public QObject, public phrasecount::PageFetcher {
   public:
     explicit TIdHTTP(QObject* owner);
 
-    // The request settings and the limits of a fetch.
-    phrasecount::net::HttpSettings& Request() { return client_.settings(); }
-
     phrasecount::FetchResult Get(const std::string& address) override;
 
   private:

@@ -9,7 +9,7 @@ namespace phrasecount {
 namespace {
 
 std::string& StartupFile() {
-    static std::string path = PhraseFileName;
+    static std::string path = kPhraseFileName;
     return path;
 }
 

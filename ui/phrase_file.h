@@ -7,11 +7,11 @@
 
 namespace phrasecount {
 
-inline constexpr const char* PhraseFileName = "end.txt";
+inline constexpr const char* kPhraseFileName = "end.txt";
 
 // The largest list loaded: 512 MiB is some 40 million phrases of the usual length, far
 // more than a run at one phrase a second gets through, and still fits a 32-bit process.
-inline constexpr std::size_t PhraseFileLimit = std::size_t{512} << 20;
+inline constexpr std::size_t kPhraseFileLimit = std::size_t{512} << 20;
 
 // The phrase file the window loads at start-up: end.txt in the working folder unless the
 // command line named another. Set before the window is created.
@@ -30,6 +30,6 @@ std::vector<std::string> SplitPhrases(std::string_view text);
 // Reads the whole file at once, read-only, and closes it whatever happens. A file that
 // another program holds open for writing is refused, where the system lets us tell, and so
 // is a file of more than `limit` bytes.
-PhraseFileResult LoadPhraseFile(const std::string& path, std::size_t limit = PhraseFileLimit);
+PhraseFileResult LoadPhraseFile(const std::string& path, std::size_t limit = kPhraseFileLimit);
 
 }  // namespace phrasecount

@@ -31,8 +31,6 @@ class RunProgress {
         const PhraseSource& list_;
     };
 
-    int ActiveRuns() const { return depth_; }
-
   private:
     LauncherProgress& entry_;
     int depth_ = 0;

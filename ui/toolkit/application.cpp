@@ -8,6 +8,7 @@
 #include "error_box.h"
 #include "glyph_blending.h"
 #include "lookup/system.h"
+#include "session_bus.h"
 
 namespace phrasecount::toolkit {
 namespace {
@@ -16,6 +17,10 @@ namespace {
 int qt_argc = 1;
 std::string program_name;
 char* qt_argv[] = {nullptr, nullptr};
+
+// Far above what a working bus takes to accept a connection even on a loaded machine, and
+// short enough that a bus which never answers only delays the window.
+constexpr std::chrono::milliseconds kSessionBusLimit{2000};
 
 std::string ProgramPath() {
     std::string path = ProgramFile();
@@ -34,6 +39,9 @@ TApplication::~TApplication() = default;
 
 void TApplication::Initialize() {
     if (qt_ || QCoreApplication::instance() != nullptr) return;
+    // Before Qt starts its threads: the probe forks, and the address must not change
+    // while anything could be reading it.
+    if (!SessionBusAnswersWithin(kSessionBusLimit)) DisownSessionBus();
     program_name = ProgramPath();
     qt_argv[0] = program_name.data();
     qt_argc = 1;

@@ -38,7 +38,7 @@ std::string_view GbkPrefix(std::string_view bytes, std::size_t max_bytes) {
 }
 
 QString DisplayGbk(std::string_view bytes) {
-    const std::string_view shown = GbkPrefix(bytes, MaxShownBytes);
+    const std::string_view shown = GbkPrefix(bytes, kMaxShownBytes);
     if (shown.size() == bytes.size()) return DecodeGbk(bytes);
     return DecodeGbk(shown) + QChar(0x2026);  // …
 }

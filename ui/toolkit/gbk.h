@@ -30,10 +30,10 @@ std::string_view GbkPrefix(std::string_view bytes, std::size_t max_bytes);
 // A list row or the phrase box shows no more than this of a phrase: a few hundred
 // characters, far wider than either control, so that a phrase of megabytes costs them no
 // more to lay out and draw than a phrase of a line.
-inline constexpr std::size_t MaxShownBytes = 512;
+inline constexpr std::size_t kMaxShownBytes = 512;
 
 // The text as a control shows it: decoded whole when it is short, otherwise its first
-// characters (MaxShownBytes at most) and an ellipsis that says the rest was left out.
+// characters (kMaxShownBytes at most) and an ellipsis that says the rest was left out.
 QString DisplayGbk(std::string_view bytes);
 
 // What the user typed, back to GBK. Characters GBK cannot hold become '?'.
