@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Start-up with a million phrases: process start to the window shown with its list painted,
 # and peak memory, by /usr/bin/time around bench/startup_probe; the baseline is the same
-# list in a stock QListWidget. The median of a few runs each, as summary rows.
+# list in a stock QListWidget. Then phrasecount-batch with the same file, process start to
+# its first request and peak memory until then (bench/batch_startup_probe), beside the
+# window. The median of a few runs each, as summary rows.
 #   bench/startup.sh BUILD_DIR [RUNS]
 set -euo pipefail
 build=$1
 runs=${2:-3}
 probe=$(cd "$build" && pwd)/bench/startup_probe
+batch_probe=$(cd "$build" && pwd)/bench/batch_startup_probe
+batch_program=$(cd "$build" && pwd)/phrasecount-batch
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 "$probe" --write "$dir/end.txt" 1000000
@@ -25,6 +29,8 @@ for mode in window list-widget; do
     [[ $mode == window ]] || args=(--list-widget)
     for _ in $(seq "$runs"); do measure "${args[@]}"; done >"$dir/$mode.txt"
 done
+# phrasecount-batch with the same file: process start to its first request.
+for _ in $(seq "$runs"); do "$batch_probe" "$batch_program" "$dir"; done >"$dir/batch.txt"
 ws=$(cut -d' ' -f1 "$dir/window.txt" | median)
 wk=$(cut -d' ' -f2 "$dir/window.txt" | median)
 bs=$(cut -d' ' -f1 "$dir/list-widget.txt" | median)
@@ -36,3 +42,9 @@ row "start-up, 1,000,000 phrases ($megabytes MB), to window shown" "$ws s" "$bs 
     "$(ratio "$ws" "$bs")" "<= 0.3 s" "$(verdict "$ws" 0.3)"
 row "start-up, 1,000,000 phrases, peak RSS" "$((wk / 1024)) MB" "$((bk / 1024)) MB (QListWidget)" \
     "$(ratio "$wk" "$bk")" "<= 150 MB" "$(verdict "$((wk / 1024))" 150)"
+cs=$(cut -d' ' -f1 "$dir/batch.txt" | median)
+ck=$(cut -d' ' -f2 "$dir/batch.txt" | median)
+row "phrasecount-batch start-up, 1,000,000 phrases, to first request" "$cs s" "$ws s (window)" \
+    "$(ratio "$cs" "$ws")" "<= 0.5x" "$(verdict "$cs" "$(awk -v w="$ws" 'BEGIN { print w / 2 }')")"
+row "phrasecount-batch start-up, 1,000,000 phrases, peak RSS" "$((ck / 1024)) MB" \
+    "$((wk / 1024)) MB (window)" "$(ratio "$ck" "$wk")" "<= 0.5x" "$(verdict "$ck" "$((wk / 2))")"

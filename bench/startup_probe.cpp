@@ -19,7 +19,7 @@
 #include "bench/pages.h"
 #include "lookup/search_host.h"
 #include "ui/Unit1.h"
-#include "ui/phrase_file.h"
+#include "lookup/phrase_file.h"
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/error_box.h"
 #include "ui/toolkit/gbk.h"

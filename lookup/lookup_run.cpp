@@ -1,5 +1,8 @@
 #include "lookup_run.h"
 
+#include <exception>
+#include <optional>
+
 #include "count_fragment.h"
 #include "query_address.h"
 #include "system.h"
@@ -11,13 +14,17 @@ bool StopRequested = false;
 namespace {
 
 // Address, fetch and showing the page: a failure in any of them skips the rest and is
-// counted, and the pane keeps the text it had.
-bool FetchIntoResultPane(const RunElements& e, const std::string& phrase) {
+// counted, and the pane keeps the text it had. Gives why it failed; nothing when it did not.
+std::optional<std::string> FetchIntoResultPane(const RunElements& e, const std::string& phrase) {
     try {
         const FetchResult page = e.fetch.Get(QueryAddress(e.search_host, phrase));
-        return page.ok && e.result.SetText(page.body);
+        if (!page.ok) return page.error.empty() ? "the fetch failed" : page.error;
+        if (!e.result.SetText(page.body)) return "the result pane could not take the page";
+        return std::nullopt;
+    } catch (const std::exception& error) {
+        return error.what();
     } catch (...) {
-        return false;
+        return "the fetch failed";
     }
 }
 
@@ -39,7 +46,8 @@ void RunLookup(const RunElements& e) {
     const int phrase_count = e.phrases.Count();
     for (int index = 0; index < phrase_count; ++index) {
         const std::string phrase = e.phrases.Item(index);
-        const bool shown = FetchIntoResultPane(e, phrase);
+        const std::optional<std::string> failure = FetchIntoResultPane(e, phrase);
+        const bool shown = !failure;
         if (!shown) ++FailureCount;
 
         // The fragment is cut from what the pane holds, not from the fetched bytes. A failed
@@ -49,6 +57,9 @@ void RunLookup(const RunElements& e) {
         if (shown) line += CountFragment(e.result.GetText());
         e.log.AppendLine(line);
         e.phrase_box.SetText(phrase);
+        if (e.observer != nullptr)
+            e.observer->PhraseDone({index, phrase, std::string_view(line).substr(phrase.size() + 1),
+                                    shown, failure ? std::string_view(*failure) : ""});
 
         if (StopRequested) return;
         e.events.ProcessMessages();

@@ -23,6 +23,7 @@ struct RunElements {
     EventPump& events;
     Pause& pause;
     std::string search_host;
+    RunObserver* observer = nullptr;  // none in the window
 };
 
 // One lookup run over the whole phrase list; returns when it ends (last phrase, stop

@@ -188,6 +188,44 @@ TEST_F(RunFixture, AFailureKeepsTheUsersEditOfThePane) {
     EXPECT_EQ(w.result, "edited " + P + "9" + T);
 }
 
+// A recorder of runs beside the log: each phrase once, after its log line and before the
+// event step, with the fragment the log line carries and why a failed phrase failed.
+TEST_F(RunFixture, TheObserverHearsEachPhraseAfterItsLogLineWithWhyItFailed) {
+    struct Recorder : RunObserver {
+        Window* window = nullptr;
+        std::vector<std::string> fragments;
+        void PhraseDone(const PhraseOutcome& o) override {
+            window->timeline.push_back("outcome " + std::to_string(o.index) + " " +
+                                       std::string(o.phrase) + " " +
+                                       (o.ok ? "ok" : "failed: " + std::string(o.failure)));
+            fragments.emplace_back(o.fragment);
+        }
+    } recorder;
+    recorder.window = &w;
+    w.phrases = {"a", "b", "c", "d"};
+    w.failing = {"b"};
+    w.on_fetch["c"] = [] { throw std::runtime_error("socket"); };
+    w.on_fetch["d"] = [this] { w.pane_refuses = true; };
+    RunElements e = elements();
+    e.observer = &recorder;
+    RunLookup(e);
+
+    std::vector<std::string> lines;
+    for (const auto& event : w.timeline)
+        if (event.rfind("outcome ", 0) == 0) lines.push_back(event);
+    EXPECT_THAT(lines, ElementsAre("outcome 0 a ok", "outcome 1 b failed: scripted failure",
+                                   "outcome 2 c failed: socket",
+                                   "outcome 3 d failed: the result pane could not take the page"));
+    std::vector<std::string> logged;
+    for (const auto& event : w.timeline)
+        if (event.rfind("log ", 0) == 0) logged.push_back(event.substr(6));
+    EXPECT_EQ(recorder.fragments, logged);
+    EXPECT_EQ(recorder.fragments.front(), P + "a!");
+    const std::vector<std::string> first(w.timeline.begin(), w.timeline.begin() + 6);
+    EXPECT_THAT(first, ElementsAre("fetch a", "log a:" + P + "a!", "box a", "outcome 0 a ok",
+                                   "events", "pause"));
+}
+
 TEST_F(RunFixture, APaneThatRefusesTheTextCountsAsAFailure) {
     NumberedPhrases(12);
     w.result = "<p>" + P + "old" + T + "</p>";

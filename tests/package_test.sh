@@ -49,6 +49,8 @@ cat >"$work/expected" <<'LIST'
 -rw-r--r-- root/root ./usr/share/icons/hicolor/48x48/apps/phrasecount.png
 -rw-r--r-- root/root ./usr/share/icons/hicolor/scalable/apps/phrasecount.svg
 -rwxr-xr-x root/root ./usr/bin/phrasecount
+-rwxr-xr-x root/root ./usr/bin/phrasecount-batch
+-rw-r--r-- root/root ./usr/share/man/man1/phrasecount-batch.1.gz
 LIST
 sort -o "$work/expected" "$work/expected"
 diff -u "$work/expected" "$work/files" || fail "the package holds other files than expected"
@@ -123,9 +125,10 @@ owner() {
     { dpkg -S "$path" || dpkg -S "$(realpath "$path")" || dpkg -S "$other"; } 2>/dev/null |
         head -n 1 | cut -d: -f1 | cut -d, -f1
 }
-libraries=$(ldd "$root/usr/bin/phrasecount" | awk '$2 == "=>" {print $3}')
+programs=("$root/usr/bin/phrasecount" "$root/usr/bin/phrasecount-batch")
+libraries=$(ldd "${programs[@]}" | awk '$2 == "=>" {print $3}' | sort -u)
 [[ -n $libraries ]] || fail "ldd found no libraries"
-! ldd "$root/usr/bin/phrasecount" | grep -q 'not found' || fail "a library is missing"
+! ldd "${programs[@]}" | grep -q 'not found' || fail "a library is missing"
 for lib in $libraries; do
     package=$(owner "$lib")
     [[ -n $package ]] || fail "no package owns $lib"
@@ -141,6 +144,14 @@ status=0
     >/dev/null 2>&1 || status=$?
 [[ $status -eq 124 ]] || fail "the installed program ended with status $status"
 echo "PASS: the installed program starts"
+
+# The batch command with an empty list: done at once, nothing written.
+batch_out=$(cd "$work/run" && "$root/usr/bin/phrasecount-batch" --quiet) ||
+    fail "the installed phrasecount-batch ended with status $?"
+[[ -z $batch_out ]] || fail "phrasecount-batch wrote '$batch_out' for an empty list"
+gzip -dc "$root/usr/share/man/man1/phrasecount-batch.1.gz" | grep -q '^\.SH EXIT STATUS' ||
+    fail "the phrasecount-batch manual page does not read"
+echo "PASS: the installed phrasecount-batch runs, with its manual page"
 
 "${dpkg_root[@]}" -r phrasecount >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log" >&2; fail "dpkg -r"; }
 left=$(find "$root/usr" -type f 2>/dev/null || true)

@@ -1,4 +1,4 @@
-#include "ui/phrase_file.h"
+#include "lookup/phrase_file.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -41,6 +41,11 @@ TEST_P(PhraseFileSplitTest, OneLineOnePhrase) {
     const auto loaded = LoadPhraseFile(file.string());
     EXPECT_EQ(loaded.error, "");
     EXPECT_EQ(loaded.phrases, GetParam().phrases);
+    // The batch command's views into the text follow the same rules.
+    const PhraseFileText text = ReadPhraseFile(file);
+    EXPECT_EQ(text.error, "");
+    const std::vector<std::string_view> views = PhraseViews(text.bytes);
+    EXPECT_EQ(Phrases(views.begin(), views.end()), GetParam().phrases);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "lookup/phrase_file.h"
 #include "lookup/system.h"
 #include "temp_dir.h"
-#include "ui/phrase_file.h"
 
 namespace phrasecount {
 namespace {

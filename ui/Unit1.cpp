@@ -8,11 +8,11 @@
 #include <iostream>
 #include <utility>
 
+#include "lookup/phrase_file.h"
 #include "lookup/scope_exit.h"
 #include "lookup/search_host.h"
 #include "lookup/system.h"
 #include "ui/form1_geometry.h"
-#include "ui/phrase_file.h"
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/error_box.h"
 

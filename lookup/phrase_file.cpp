@@ -1,9 +1,9 @@
 #include "phrase_file.h"
 
+#include <algorithm>
 #include <utility>
 
-#include "lookup/pane_text.h"
-#include "lookup/system.h"
+#include "system.h"
 
 namespace phrasecount {
 namespace {
@@ -39,20 +39,38 @@ const std::string& StartupPhraseFile() { return StartupFile(); }
 
 std::vector<std::string> SplitPhrases(std::string_view text) {
     std::vector<std::string> phrases;
-    const std::string_view last =
-        ForEachLine(text, [&phrases](std::string_view line) { phrases.emplace_back(line); });
-    // A break at the very end adds no empty phrase.
-    if (!last.empty()) phrases.emplace_back(last);
+    ForEachPhrase(text, [&phrases](std::string_view phrase) { phrases.emplace_back(phrase); });
+    return phrases;
+}
+
+std::vector<std::string_view> PhraseViews(std::string_view text) {
+    std::vector<std::string_view> phrases;
+    // At most one phrase per line break and one more; the pages reserved for a CR LF file's
+    // second half are never touched, so they cost address space, not memory.
+    phrases.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n') +
+                                             std::count(text.begin(), text.end(), '\r')) +
+                    1);
+    ForEachPhrase(text, [&phrases](std::string_view phrase) { phrases.push_back(phrase); });
     return phrases;
 }
 
 PhraseFileResult LoadPhraseFile(const std::string& path, std::size_t limit) {
+    PhraseFileText text = ReadPhraseFile(path, limit);
     PhraseFileResult result;
-    const FileRead file = ReadSharedFile(path, limit);
+    if (text.error.empty())
+        result.phrases = SplitPhrases(text.bytes);
+    else
+        result.error = std::move(text.error);
+    return result;
+}
+
+PhraseFileText ReadPhraseFile(const std::string& path, std::size_t limit) {
+    PhraseFileText result;
+    FileRead file = ReadSharedFile(path, limit);
     const std::string quoted = "\"" + FullPath(path) + "\". ";
     switch (file.failure) {
         case FileFailure::None:
-            result.phrases = SplitPhrases(file.bytes);
+            result.bytes = std::move(file.bytes);
             break;
         case FileFailure::Open:
             result.error = "Cannot open file " + quoted + Reason(file.reason);

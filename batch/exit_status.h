@@ -1,0 +1,12 @@
+#pragma once
+
+namespace phrasecount::batch {
+
+enum ExitStatus : int {
+    ExitListDone = 0,
+    ExitFailureLimit = 1,  // the run ended at the tenth failed fetch
+    ExitBadUsage = 2,      // bad usage or bad input: the phrase file, the host, the output
+    ExitSignalBase = 128,  // plus the signal that stopped the run
+};
+
+}  // namespace phrasecount::batch

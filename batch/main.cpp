@@ -1,0 +1,11 @@
+// phrasecount-batch: the lookups of the window, without a window. See phrasecount-batch(1).
+#include <string>
+#include <vector>
+
+#include "batch/batch_run.h"
+#include "lookup/lookup_run.h"
+
+int main(int argc, char** argv) {
+    phrasecount::SystemPause pause;
+    return phrasecount::batch::RunBatch(std::vector<std::string>(argv + 1, argv + argc), pause);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "records.h"
+
+namespace phrasecount::batch {
+
+struct Options {
+    std::string phrase_file = "end.txt";  // "-": standard input
+    std::optional<std::string> host;      // instead of SEARCH_HOST
+    std::string output;                   // empty: standard output
+    Format format = Format::Log;
+    bool resume = false;
+    bool quiet = false;
+};
+
+// The command line, or what to print and the exit status when it is --help, --version or
+// bad usage.
+struct ParsedCommandLine {
+    Options options;
+    bool run = false;
+    int status = 0;
+    std::string out_text;  // for standard output
+    std::string err_text;  // for standard error
+};
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+}  // namespace phrasecount::batch

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace phrasecount::batch {
+
+// Where the records go: standard output or a file. Each Write goes to the system before
+// it returns, so a record written is a record kept whatever ends the process next.
+class RecordFile {
+  public:
+    // Takes fd (not owned) as it is.
+    explicit RecordFile(int fd) : fd_(fd) {}
+    ~RecordFile();
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
+
+    // Creates or empties the file; with keep_bytes >= 0 keeps that many bytes of it instead
+    // and appends after them. Gives the error box text when it cannot.
+    static std::string Open(const std::string& path, long long keep_bytes, RecordFile& file);
+
+    bool Write(std::string_view bytes);
+    const std::string& error() const { return error_; }
+
+  private:
+    int fd_ = -1;
+    bool owned_ = false;
+    std::string path_;
+    std::string error_;
+};
+
+}  // namespace phrasecount::batch

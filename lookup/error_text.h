@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace phrasecount {
+
+// The message as the error box words it: a full stop is added unless the message is empty
+// or already ends in a byte of 0x2E ('.') or below (a blank, a control character, '!', ...).
+// Whatever else reports these errors (the batch command on standard error) words them so too.
+std::string ErrorBoxText(std::string_view message);
+
+}  // namespace phrasecount
