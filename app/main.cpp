@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "lookup/phrase_file.h"
 #include "lookup/search_host.h"
 #include "ui/Unit1.h"
 #include "ui/command_line.h"
-#include "ui/phrase_file.h"
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/error_box.h"
 
