@@ -8,6 +8,11 @@
 namespace phrasecount {
 namespace {
 
+std::string& StartupFile() {
+    static std::string path = kPhraseFileName;
+    return path;
+}
+
 // The system's description without the trailing blanks, control characters and full
 // stops, since the error box adds its own full stop.
 std::string Reason(std::string reason) {
@@ -27,6 +32,10 @@ std::string LimitText(std::size_t limit) {
 }
 
 }  // namespace
+
+void SetStartupPhraseFile(std::string path) { StartupFile() = std::move(path); }
+
+const std::string& StartupPhraseFile() { return StartupFile(); }
 
 std::vector<std::string> SplitPhrases(std::string_view text) {
     std::vector<std::string> phrases;

@@ -1,7 +1,9 @@
 #include "system.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
+#include <utility>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -112,6 +114,62 @@ std::string ProgramFile() {
     }
 }
 
+SystemFailure MakePrivateFolders(const std::string& path) {
+    // Each level in turn; one that is there already is passed by.
+    for (std::size_t end = path.find_first_of("\\/", 3); ; end = path.find_first_of("\\/", end + 1)) {
+        const std::string level = path.substr(0, end);
+        if (!level.empty() && !CreateDirectoryA(level.c_str(), nullptr) &&
+            GetLastError() != ERROR_ALREADY_EXISTS) {
+            return SystemMessage(GetLastError());
+        }
+        if (end == std::string::npos) break;
+    }
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return SystemMessage(GetLastError());
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return SystemMessage(ERROR_DIRECTORY);
+    return std::nullopt;
+}
+
+NewFile::Outcome NewFile::Create(const std::string& path, std::string& reason) {
+    Close();
+    // Windows files are the user's own through the profile folder's permissions.
+    HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) return Outcome::Exists;
+        reason = SystemMessage(code);
+        return Outcome::Failed;
+    }
+    handle_ = reinterpret_cast<std::intptr_t>(file);
+    return Outcome::Created;
+}
+
+SystemFailure NewFile::Write(std::string_view bytes) {
+    HANDLE file = reinterpret_cast<HANDLE>(handle_);
+    while (!bytes.empty()) {
+        DWORD wrote = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+        if (!WriteFile(file, bytes.data(), chunk, &wrote, nullptr)) {
+            return SystemMessage(GetLastError());
+        }
+        bytes.remove_prefix(wrote);
+    }
+    return std::nullopt;
+}
+
+void NewFile::Close() {
+    if (handle_ != kClosed) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+    handle_ = kClosed;
+}
+
+LocalTime LocalTimeNow() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    return LocalTime{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond,
+                     now.wMilliseconds};
+}
+
 #else
 
 namespace {
@@ -217,6 +275,85 @@ std::string ProgramFile() {
     }
 }
 
+SystemFailure MakePrivateFolders(const std::string& path) {
+    // Each level in turn; one that is there already is passed by.
+    for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+        const std::string level = path.substr(0, end);
+        if (!level.empty() && level.back() != '/') {
+            if (::mkdir(level.c_str(), 0700) == 0) {
+                // mkdir's mode passes through the umask; ours must not.
+                if (::chmod(level.c_str(), 0700) != 0) return std::strerror(errno);
+            } else if (errno != EEXIST) {
+                return std::strerror(errno);
+            }
+        }
+        if (end == std::string::npos) break;
+    }
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::strerror(errno);
+    if (!S_ISDIR(info.st_mode)) return std::strerror(ENOTDIR);
+    return std::nullopt;
+}
+
+NewFile::Outcome NewFile::Create(const std::string& path, std::string& reason) {
+    Close();
+    const int fd = ::open(path.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd < 0) {
+        if (errno == EEXIST) return Outcome::Exists;
+        reason = std::strerror(errno);
+        return Outcome::Failed;
+    }
+    handle_ = fd;
+    // open's mode passes through the umask; ours must not.
+    if (::fchmod(fd, 0600) != 0) {
+        reason = std::strerror(errno);
+        Close();
+        ::unlink(path.c_str());
+        return Outcome::Failed;
+    }
+    return Outcome::Created;
+}
+
+SystemFailure NewFile::Write(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t wrote = ::write(static_cast<int>(handle_), bytes.data(), bytes.size());
+        if (wrote < 0) {
+            if (errno == EINTR) continue;
+            return std::strerror(errno);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(wrote));
+    }
+    return std::nullopt;
+}
+
+void NewFile::Close() {
+    if (handle_ != kClosed) ::close(static_cast<int>(handle_));
+    handle_ = kClosed;
+}
+
+LocalTime LocalTimeNow() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    tm local{};
+    ::localtime_r(&now.tv_sec, &local);
+    return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                     local.tm_hour,        local.tm_min,     local.tm_sec,
+                     static_cast<int>(now.tv_nsec / 1000000)};
+}
+
 #endif
+
+NewFile::~NewFile() { Close(); }
+
+NewFile::NewFile(NewFile&& other) noexcept : handle_(std::exchange(other.handle_, kClosed)) {}
+
+NewFile& NewFile::operator=(NewFile&& other) noexcept {
+    if (this != &other) {
+        Close();
+        handle_ = std::exchange(other.handle_, kClosed);
+    }
+    return *this;
+}
 
 }  // namespace phrasecount

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 // Everything the program asks of the operating system, with a Windows branch beside the
 // POSIX one, so the rest of the code stays portable.
@@ -30,5 +33,44 @@ void SleepMilliseconds(int milliseconds);
 
 // The full path of the running program's file; empty when the system cannot say.
 std::string ProgramFile();
+
+// The system's description of why a call failed; nothing when it worked.
+using SystemFailure = std::optional<std::string>;
+
+// Makes the folder and every missing folder above it. Each one made here is made readable
+// by its owner only, whatever the umask; folders already there keep their permissions.
+SystemFailure MakePrivateFolders(const std::string& path);
+
+// A file made new for writing, readable and writable by its owner only (whatever the
+// umask). Each write is handed to the system before it returns, so the bytes outlive the
+// program even when it is killed; nothing waits for the disk itself.
+class NewFile {
+  public:
+    enum class Outcome { Created, Exists, Failed };
+
+    NewFile() = default;
+    ~NewFile();
+    NewFile(NewFile&& other) noexcept;
+    NewFile& operator=(NewFile&& other) noexcept;
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+
+    // Exists when a file of that name is there already, which is left alone.
+    Outcome Create(const std::string& path, std::string& reason);
+    SystemFailure Write(std::string_view bytes);
+    bool IsOpen() const { return handle_ != kClosed; }
+    void Close();
+
+  private:
+    static constexpr std::intptr_t kClosed = -1;
+    std::intptr_t handle_ = kClosed;
+};
+
+// The wall-clock time in the system's time zone, to the millisecond.
+struct LocalTime {
+    int year = 0, month = 0, day = 0;
+    int hour = 0, minute = 0, second = 0, millisecond = 0;
+};
+LocalTime LocalTimeNow();
 
 }  // namespace phrasecount

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The .deb that `make package` builds: its control fields and files, an install into an
 # empty root with dpkg, the menu entry and icons there, the installed program starting, and
-# its Depends covering every library the program loads. Then removal leaves nothing.
+# its Depends covering every library the program loads; lintian's checks, its manual page
+# and changelog. Then removal leaves nothing.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 work=$(mktemp -d)
@@ -40,6 +41,10 @@ echo "PASS: control fields"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $1, $2, $6}' | sort >"$work/files"
 cat >"$work/expected" <<'LIST'
 -rw-r--r-- root/root ./usr/share/applications/phrasecount.desktop
+-rw-r--r-- root/root ./usr/share/doc/phrasecount/changelog.gz
+-rw-r--r-- root/root ./usr/share/doc/phrasecount/copyright
+-rw-r--r-- root/root ./usr/share/lintian/overrides/phrasecount
+-rw-r--r-- root/root ./usr/share/man/man1/phrasecount.1.gz
 -rw-r--r-- root/root ./usr/share/icons/hicolor/256x256/apps/phrasecount.png
 -rw-r--r-- root/root ./usr/share/icons/hicolor/48x48/apps/phrasecount.png
 -rw-r--r-- root/root ./usr/share/icons/hicolor/scalable/apps/phrasecount.svg
@@ -50,6 +55,28 @@ LIST
 sort -o "$work/expected" "$work/expected"
 diff -u "$work/expected" "$work/files" || fail "the package holds other files than expected"
 echo "PASS: contents"
+
+# Lintian: no errors and no warnings. What it is told to pass over, each override, says
+# why in the comment line above it.
+lintian --fail-on error,warning --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 ||
+    { cat "$work/lintian.log" >&2; fail "lintian finds errors or warnings"; }
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/lintian/overrides/phrasecount >"$work/overrides"
+awk '!/^#/ && NF && prev !~ /^# ./ {bad = 1; print "unexplained: " $0} {prev = $0} END {exit bad}' \
+    "$work/overrides" >&2 || fail "an override has no explanation"
+echo "PASS: lintian, overrides explained"
+
+# The changelog's latest entry is this version; the manual page is there and sound.
+changelog=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/phrasecount/changelog.gz | gzip -dc)
+[[ $(head -n 1 <<<"$changelog") == "phrasecount ($version) "* ]] ||
+    fail "the changelog starts with '$(head -n 1 <<<"$changelog")', not version $version"
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/man/man1/phrasecount.1.gz | gzip -dc >"$work/phrasecount.1"
+for section in OPTIONS FILES ENVIRONMENT "EXIT STATUS"; do
+    grep -qx "\.SH \"\?$section\"\?" "$work/phrasecount.1" || fail "the manual page has no $section"
+done
+for word in SEARCH_HOST XDG_STATE_HOME phrasecount/runs; do
+    grep -q "$word" "$work/phrasecount.1" || fail "the manual page does not mention $word"
+done
+echo "PASS: changelog and manual page"
 
 # Install into a root that holds nothing but an empty dpkg database. Its dependencies are
 # not there, hence --force-depends; they are checked against this machine below.

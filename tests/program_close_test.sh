@@ -21,6 +21,8 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+# The runs' journals go to the test's folder.
+export XDG_STATE_HOME="$work/state"
 
 # start_session_bus: a private session bus; sets BUS_ADDRESS and bus_pid.
 start_session_bus() {

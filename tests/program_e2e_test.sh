@@ -24,6 +24,8 @@ answer_error_box() {
 
 start_standin "$build" "$work/requests.log"
 export SEARCH_HOST="127.0.0.1:$STANDIN_PORT"
+# The runs' journals go to the test's folder.
+export XDG_STATE_HOME="$work/state"
 start_virtual_display
 
 # A run from the Go button.
@@ -63,3 +65,50 @@ status=0
 wait "$app" || status=$?
 [[ $status -eq 1 ]] || fail "a refused SEARCH_HOST ended the program with status $status"
 echo "PASS: a refused SEARCH_HOST is reported and ends the program"
+
+# A phrase file named on the command line takes the place of end.txt; the window carries
+# the program's icon.
+mkdir "$work/other"
+printf 'zz\r\n' >"$work/other/list.txt"
+before=$(request_lines "$work/requests.log" | wc -l)
+(cd "$work/run" && exec "$build/phrasecount" "$work/other/list.txt") &
+app=$!
+session_pids+=("$app")
+wait_for_window Form1
+window=$(xdotool search --onlyvisible --name '^Form1$' | head -n 1)
+xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (48 x 48)' || fail "the window has no 48x48 icon"
+click_at $((439 + 97 / 2)) $((8 + 65 / 2))
+wait_for_requests "$work/requests.log" $((before + 1)) 30 || fail "no request"
+mapfile -t got < <(request_lines "$work/requests.log")
+[[ ${got[$before]} == "${prefix}%7A%7A HTTP/1.1" ]] ||
+    fail "the phrase file argument was not looked up: '${got[$before]}'"
+end_program "$app"
+echo "PASS: a phrase file on the command line is loaded in place of end.txt; the window has its icon"
+
+# A file that is not there, or a folder: the box of end.txt, then the window.
+for file in "$work/other/missing.txt" "$work/other"; do
+    (cd "$work/run" && exec "$build/phrasecount" "$file") &
+    app=$!
+    session_pids+=("$app")
+    answer_error_box
+    wait_for_window Form1 || fail "no window after the error box for $file"
+    end_program "$app"
+done
+echo "PASS: a missing phrase file and a folder are reported as end.txt would be"
+
+# Two files or an unknown option: the box, then the program ends without a window.
+for arguments in "a.txt b.txt" "--fast" "-platform xcb"; do
+    # shellcheck disable=SC2086
+    (cd "$work/run" && exec "$build/phrasecount" $arguments) &
+    app=$!
+    answer_error_box
+    status=0
+    wait "$app" || status=$?
+    [[ $status -eq 2 ]] || fail "'$arguments' ended the program with status $status"
+done
+echo "PASS: a refused command line is reported and ends the program with status 2"
+
+# Help needs no display.
+help=$(DISPLAY= QT_QPA_PLATFORM= "$build/phrasecount" --help) || fail "--help failed"
+grep -q 'FILE' <<<"$help" || fail "the help does not name FILE: $help"
+echo "PASS: --help prints the usage"

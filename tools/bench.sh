@@ -10,6 +10,9 @@ mkdir -p "$out"
 export PHRASECOUNT_BENCH_SUMMARY=$out/summary.tsv
 : >"$PHRASECOUNT_BENCH_SUMMARY"
 export QT_QPA_PLATFORM=offscreen
+# The runs the benchmarks make keep their journals in a folder of their own, removed after.
+export XDG_STATE_HOME=$(mktemp -d)
+trap 'rm -rf "$XDG_STATE_HOME"' EXIT
 
 run() {
     "$@" >>"$out/$name.txt" 2>&1 || {

@@ -5,11 +5,13 @@
 #include <QFontInfo>
 #include <QRawFont>
 #include <QWidget>
+#include <iostream>
 #include <utility>
 
 #include "lookup/phrase_file.h"
 #include "lookup/scope_exit.h"
 #include "lookup/search_host.h"
+#include "lookup/system.h"
 #include "ui/form1_geometry.h"
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/error_box.h"
@@ -61,7 +63,9 @@ TForm1::TForm1()
       ListBox1(new phrasecount::toolkit::TListBox(this)),
       Memo1(new phrasecount::toolkit::TLogPane(this)),
       Button2(new phrasecount::toolkit::TButton(this)),
-      search_host_(phrasecount::SearchHost().host) {
+      search_host_(phrasecount::SearchHost().host),
+      phrase_file_(phrasecount::FullPath(phrasecount::StartupPhraseFile())),
+      log_menu_(new phrasecount::LogPaneMenu(*Memo1, [this] { return phrase_file_; })) {
     setWindowTitle(QStringLiteral("Form1"));
     setFont(Tahoma(kFontPixels));
     SetClientBounds(0, 0, phrasecount::form1::kClientWidth, phrasecount::form1::kClientHeight);
@@ -108,7 +112,7 @@ TForm1::TForm1()
 }
 
 void TForm1::FormCreate() {
-    phrasecount::PhraseFileResult file = phrasecount::LoadPhraseFile(phrasecount::kPhraseFileName);
+    phrasecount::PhraseFileResult file = phrasecount::LoadPhraseFile(phrase_file_);
     std::string error = std::move(file.error);
     ListBox1->Clear();
     {
@@ -129,8 +133,11 @@ void TForm1::Button1Click() {
     phrasecount::PageFetcher& fetcher = fetcher_ != nullptr ? *fetcher_ : *IdHTTP1;
     // The run takes its phrases through this view, which moves the task-bar entry's bar.
     phrasecount::RunProgress::Phrases phrases(run_progress_, *ListBox1);
+    // Every line goes to the run's journal too; a nested run writes to its outer run's.
+    const phrasecount::RunJournal::Run journal_run(journal_);
+    phrasecount::JournaledLog log(*Memo1, journal_, std::cerr);
     const phrasecount::RunElements elements{
-        phrases, *Memo2,      *Memo1, *Edit1, fetcher, *phrasecount::toolkit::Application,
+        phrases, *Memo2,      log,    *Edit1, fetcher, *phrasecount::toolkit::Application,
         *pause_, search_host_};
     phrasecount::RunLookup(elements);
 }

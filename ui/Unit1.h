@@ -5,7 +5,9 @@
 #include "id_http.h"
 #include "lookup/elements.h"
 #include "lookup/lookup_run.h"
+#include "lookup/run_journal.h"
 #include "ui/launcher_progress.h"
+#include "ui/log_pane_menu.h"
 #include "ui/run_progress.h"
 #include "ui/toolkit/button.h"
 #include "ui/toolkit/edit.h"
@@ -39,6 +41,7 @@ class TForm1 : public phrasecount::toolkit::TForm {
     void SetPauseForTesting(phrasecount::Pause* pause);
     void SetSearchHostForTesting(std::string host);
     void SetFetcherForTesting(phrasecount::PageFetcher* fetcher);
+    phrasecount::LogPaneMenu& LogMenuForTesting() { return *log_menu_; }
 
   private:
     phrasecount::SystemPause system_pause_;
@@ -47,6 +50,10 @@ class TForm1 : public phrasecount::toolkit::TForm {
     std::string search_host_;
     phrasecount::LauncherProgress launcher_progress_;
     phrasecount::RunProgress run_progress_{launcher_progress_};
+    phrasecount::RunJournal journal_;
+    // The phrase file as loaded, with its full path.
+    std::string phrase_file_;
+    phrasecount::LogPaneMenu* log_menu_;  // owned by Memo1
 };
 
 extern TForm1* Form1;

@@ -1,0 +1,153 @@
+#include "run_journal.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+namespace phrasecount {
+namespace {
+
+// Enough names for every run that can start within one millisecond.
+constexpr int kNameAttempts = 100;
+
+#ifdef _WIN32
+constexpr char kSeparator = '\\';
+#else
+constexpr char kSeparator = '/';
+#endif
+
+bool IsAbsolute(const char* path) {
+    if (path == nullptr || *path == '\0') return false;
+#ifdef _WIN32
+    const std::string_view p(path);
+    return p.size() >= 3 && p[1] == ':' && (p[2] == '\\' || p[2] == '/');
+#else
+    return *path == '/';
+#endif
+}
+
+std::string Joined(std::string folder, std::string_view name) {
+    if (!folder.empty() && folder.back() != '/' && folder.back() != kSeparator) {
+        folder += kSeparator;
+    }
+    folder += name;
+    return folder;
+}
+
+std::string Failure(const std::string& path, const std::string& reason) {
+    return "phrasecount: cannot write the run's journal \"" + path + "\": " + reason +
+           "; the run goes on without it";
+}
+
+}  // namespace
+
+RunsFolderChoice RunsFolderFor(const char* state_home, const char* home) {
+    RunsFolderChoice choice;
+    std::string base;
+    if (IsAbsolute(state_home)) {
+        base = state_home;
+    } else if (IsAbsolute(home)) {
+#ifdef _WIN32
+        base = home;
+#else
+        base = Joined(Joined(home, ".local"), "state");
+#endif
+    } else {
+        choice.error = "Neither XDG_STATE_HOME nor HOME is an absolute path";
+        return choice;
+    }
+    choice.path = Joined(Joined(base, "phrasecount"), "runs");
+    return choice;
+}
+
+RunsFolderChoice RunsFolder() {
+#ifdef _WIN32
+    return RunsFolderFor(nullptr, std::getenv("LOCALAPPDATA"));
+#else
+    return RunsFolderFor(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+#endif
+}
+
+std::string JournalFileName(const LocalTime& t, int attempt) {
+    char name[96];
+    std::snprintf(name, sizeof name, "%04d-%02d-%02d_%02d-%02d-%02d.%03d", t.year, t.month, t.day,
+                  t.hour, t.minute, t.second, t.millisecond);
+    std::string result = name;
+    if (attempt > 1) result += "-" + std::to_string(attempt);
+    return result + ".txt";
+}
+
+RunJournal::RunJournal(FolderSource folder, Clock clock)
+    : folder_source_(std::move(folder)), clock_(std::move(clock)) {}
+
+void RunJournal::BeginRun() {
+    if (depth_++ > 0) return;
+    file_.Close();
+    path_.clear();
+    failed_ = false;
+    start_ = clock_();
+    folder_ = folder_source_();
+}
+
+void RunJournal::EndRun() {
+    if (depth_ > 0 && --depth_ == 0) file_.Close();
+}
+
+std::optional<std::string> RunJournal::Open() {
+    if (!folder_.error.empty()) {
+        return "phrasecount: the run's journal has no folder: " + folder_.error +
+               "; the run goes on without it";
+    }
+    if (SystemFailure failed = MakePrivateFolders(folder_.path)) {
+        return Failure(folder_.path, *failed);
+    }
+    for (int attempt = 1; attempt <= kNameAttempts; ++attempt) {
+        const std::string path = Joined(folder_.path, JournalFileName(start_, attempt));
+        std::string reason;
+        switch (file_.Create(path, reason)) {
+            case NewFile::Outcome::Created:
+                path_ = path;
+                return std::nullopt;
+            case NewFile::Outcome::Exists:
+                continue;
+            case NewFile::Outcome::Failed:
+                return Failure(path, reason);
+        }
+    }
+    return Failure(Joined(folder_.path, JournalFileName(start_, 1)),
+                   "every name for this start time is taken");
+}
+
+std::optional<std::string> RunJournal::Append(std::string_view line) {
+    if (failed_ || depth_ == 0) return std::nullopt;
+    std::optional<std::string> failure;
+    try {
+        if (!file_.IsOpen()) failure = Open();
+        if (!failure) {
+            std::string bytes(line);
+            bytes += "\r\n";
+            // One write for the whole line, so a killed program leaves whole lines.
+            if (SystemFailure failed = file_.Write(bytes)) failure = Failure(path_, *failed);
+        }
+    } catch (const std::exception& e) {
+        failure = Failure(path_, e.what());
+    }
+    if (failure) {
+        failed_ = true;
+        file_.Close();
+    }
+    return failure;
+}
+
+void JournaledLog::AppendLine(std::string_view line) {
+    if (std::optional<std::string> failure = journal_.Append(line)) {
+        try {
+            report_ << *failure << std::endl;
+        } catch (...) {
+            // A report that cannot be said must not cost the run its line.
+        }
+    }
+    pane_.AppendLine(line);
+}
+
+}  // namespace phrasecount

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "elements.h"
+#include "system.h"
+
+// Every run's log lines, kept in a file of their own as they are logged, so that a crash,
+// a killed session or a closed window does not take a run's results with it.
+namespace phrasecount {
+
+struct RunsFolderChoice {
+    std::string path;   // the folder, when there is one
+    std::string error;  // why there is none, a sentence without its full stop
+};
+
+// Where the journals go: $XDG_STATE_HOME/phrasecount/runs, or ~/.local/state/phrasecount/runs
+// when XDG_STATE_HOME is unset, empty or not an absolute path (%LOCALAPPDATA% on Windows).
+// Either value may be null.
+RunsFolderChoice RunsFolderFor(const char* state_home, const char* home);
+RunsFolderChoice RunsFolder();
+
+// The file name of a run that started at `start`: its local date and time to the
+// millisecond; the second try and later ones get "-2", "-3" ... before the extension.
+std::string JournalFileName(const LocalTime& start, int attempt);
+
+// The journal of the outermost run; the runs nested in it write to the same file. The file
+// is made when the first line comes, so a run that logs nothing leaves none.
+class RunJournal {
+  public:
+    using FolderSource = std::function<RunsFolderChoice()>;
+    using Clock = std::function<LocalTime()>;
+
+    explicit RunJournal(FolderSource folder = RunsFolder, Clock clock = LocalTimeNow);
+
+    // A run begins and ends; only the outermost run starts a new file.
+    void BeginRun();
+    void EndRun();
+
+    // Hands the line and its CR LF to the system. When the journal cannot be written, the
+    // first failure of the outermost run is returned, worded for the user; after it the
+    // run's lines go nowhere and nothing more is said.
+    std::optional<std::string> Append(std::string_view line);
+
+    // The file of the outermost run; empty before its first line or when it failed.
+    const std::string& Path() const { return path_; }
+
+    // Begins a run for the life of the object.
+    class Run {
+      public:
+        explicit Run(RunJournal& journal) : journal_(journal) { journal_.BeginRun(); }
+        ~Run() { journal_.EndRun(); }
+        Run(const Run&) = delete;
+        Run& operator=(const Run&) = delete;
+
+      private:
+        RunJournal& journal_;
+    };
+
+  private:
+    std::optional<std::string> Open();
+
+    FolderSource folder_source_;
+    Clock clock_;
+    int depth_ = 0;
+    LocalTime start_;
+    RunsFolderChoice folder_;
+    NewFile file_;
+    std::string path_;
+    bool failed_ = false;
+};
+
+// The log pane with the journal behind it: a line goes to the journal, then to the pane.
+// A journal failure is said on `report` and never reaches the pane or the run.
+class JournaledLog final : public LogSink {
+  public:
+    JournaledLog(LogSink& pane, RunJournal& journal, std::ostream& report)
+        : pane_(pane), journal_(journal), report_(report) {}
+    void AppendLine(std::string_view line) override;
+
+  private:
+    LogSink& pane_;
+    RunJournal& journal_;
+    std::ostream& report_;
+};
+
+}  // namespace phrasecount

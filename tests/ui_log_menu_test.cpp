@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "temp_dir.h"
+#include "ui/Unit1.h"
+#include "ui/command_line.h"
+#include "ui/log_pane_menu.h"
+#include "ui_test_support.h"
+
+namespace phrasecount {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ErrorBoxWatcher;
+using testing_support::FakeFetcher;
+using testing_support::ScriptedPause;
+using testing_support::TempDir;
+using testing_support::WorkingDirectory;
+
+std::string Contents(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Limits the size of files the test process may write, as a full disk would, and puts the
+// limit back. Writes past it fail with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        saved_signal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, saved_signal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit saved_{};
+    void (*saved_signal_)(int);
+};
+
+class LogMenuTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        form->SetPauseForTesting(&pause);
+        form->SetFetcherForTesting(&fetch);
+        form->SetSearchHostForTesting("search.test");
+        form->LogMenuForTesting().ask_path = [this](QWidget*, const QString& proposed) {
+            proposals.push_back(proposed);
+            return answer;
+        };
+        form->LogMenuForTesting().open_folder = [this](const QUrl& folder) {
+            opened.push_back(folder);
+            return true;
+        };
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        form->ListBox1->Add("\xCD\xAC\xB3\xF0");
+        form->ListBox1->Add("a b");
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+    }
+    void PressCtrlS(QWidget& focus) {
+        focus.setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(&focus, Qt::Key_S, Qt::ControlModifier);
+    }
+
+    TempDir dir;
+    // The phrase file is end.txt in the working folder, made before the window.
+    WorkingDirectory cwd{dir.path()};
+    std::unique_ptr<TForm1> form = std::make_unique<TForm1>();
+    ScriptedPause pause;
+    FakeFetcher fetch;
+    std::vector<QString> proposals;
+    QString answer;
+    std::vector<QUrl> opened;
+};
+
+TEST_F(LogMenuTest, CtrlSInTheLogPaneSavesThePanesBytesWhereTheUserSays) {
+    answer = QString::fromStdString((dir.path() / "saved.txt").string());
+    PressCtrlS(*form->Memo1);
+
+    ASSERT_EQ(proposals.size(), 1u);
+    const QFileInfo proposed(proposals[0]);
+    EXPECT_EQ(proposed.absolutePath(), QString::fromStdString(fs::canonical(dir.path()).string()));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^phrasecount-\\d{4}-\\d\\d-\\d\\d-\\d{6}\\.txt$"))
+                    .match(proposed.fileName())
+                    .hasMatch())
+        << proposed.fileName().toStdString();
+    const std::string text = form->Memo1->GetText();
+    EXPECT_NE(text.find("\xCD\xAC\xB3\xF0:"), std::string::npos);
+    EXPECT_EQ(Contents(dir.path() / "saved.txt"), text);
+
+    // Elsewhere in the window Ctrl+S does nothing.
+    PressCtrlS(*form->Memo2);
+    EXPECT_EQ(proposals.size(), 1u);
+}
+
+TEST_F(LogMenuTest, NoAnswerSavesNothing) {
+    ErrorBoxWatcher boxes;
+    PressCtrlS(*form->Memo1);
+    EXPECT_EQ(proposals.size(), 1u);
+    EXPECT_TRUE(boxes.seen.empty());
+}
+
+TEST_F(LogMenuTest, AFailedSaveKeepsTheEarlierFileAndShowsThePathAndReason) {
+    const fs::path earlier = dir.Write("earlier.txt", "earlier log\r\n");
+    answer = QString::fromStdString(earlier.string());
+    ErrorBoxWatcher boxes;
+    {
+        // Room for the earlier file's size, not for the log's.
+        const FileSizeLimit full(16);
+        form->LogMenuForTesting().SaveLogAs();
+    }
+    EXPECT_EQ(Contents(earlier), "earlier log\r\n");
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(boxes.seen[0].text.toStdString(),
+              "Cannot save file \"" + earlier.string() + "\". File too large.");
+    // Nothing of the failed save is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+
+    // A folder that is not there.
+    answer = QString::fromStdString((dir.path() / "missing" / "log.txt").string());
+    form->LogMenuForTesting().SaveLogAs();
+    ASSERT_EQ(boxes.seen.size(), 2u);
+    EXPECT_TRUE(boxes.seen[1].text.startsWith(QStringLiteral("Cannot save file \"") + answer +
+                                              QStringLiteral("\". ")))
+        << boxes.seen[1].text.toStdString();
+}
+
+// The menu the log pane opens: the standard edit commands and ours.
+std::vector<QString> ChooseFromContextMenu(QWidget& pane, QWidget& viewport, const QString& entry) {
+    std::vector<QString> entries;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) return;
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator()) continue;
+            QString text = action->text();
+            text.remove(QLatin1Char('&'));
+            text = text.section(QLatin1Char('\t'), 0, 0);
+            entries.push_back(text);
+            if (text == entry) chosen = action;
+        }
+        menu->close();
+        if (chosen != nullptr) chosen->trigger();
+    });
+    (void)pane;
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20),
+                            viewport.mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(&viewport, &event);
+    return entries;
+}
+
+TEST_F(LogMenuTest, TheContextMenuOpensTheRunsFolderMadeForTheOwnerOnly) {
+    const fs::path state = std::getenv("XDG_STATE_HOME");
+    const std::vector<QString> entries = ChooseFromContextMenu(
+        *form->Memo1, *form->Memo1->viewport(), QStringLiteral("Open Runs Folder"));
+    for (const char* expected : {"Copy", "Select All", "Save Log As\u2026", "Open Runs Folder"}) {
+        EXPECT_NE(std::find(entries.begin(), entries.end(), QString::fromUtf8(expected)),
+                  entries.end())
+            << expected;
+    }
+    ASSERT_EQ(opened.size(), 1u);
+    const fs::path runs = state / "phrasecount" / "runs";
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(QString::fromStdString(runs.string())));
+    struct stat info {};
+    ASSERT_EQ(::stat(runs.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    // The menu's Save Log As is Ctrl+S's.
+    answer = QString::fromStdString((dir.path() / "from-menu.txt").string());
+    ChooseFromContextMenu(*form->Memo1, *form->Memo1->viewport(),
+                          QString::fromUtf8("Save Log As\u2026"));
+    EXPECT_EQ(Contents(dir.path() / "from-menu.txt"), form->Memo1->GetText());
+}
+
+TEST_F(LogMenuTest, ARunsFolderThatCannotBeMadeIsShownInTheErrorBox) {
+    const char* saved = std::getenv("XDG_STATE_HOME");
+    const std::string saved_state = saved != nullptr ? saved : "";
+    ::setenv("XDG_STATE_HOME", dir.path().c_str(), 1);
+    std::ofstream(dir.path() / "phrasecount") << "in the way";
+    ErrorBoxWatcher boxes;
+    form->LogMenuForTesting().OpenRunsFolder();
+    ::setenv("XDG_STATE_HOME", saved_state.c_str(), 1);
+    EXPECT_TRUE(opened.empty());
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].text.toStdString(),
+              "Cannot open folder \"" + (dir.path() / "phrasecount" / "runs").string() +
+                  "\". Not a directory.");
+}
+
+struct CommandCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    CommandLine::Action action;
+    const char* file;
+    const char* text_part;
+};
+
+void PrintTo(const CommandCase& c, std::ostream* out) { *out << c.name; }
+
+class CommandLineTest : public testing::TestWithParam<CommandCase> {};
+
+TEST_P(CommandLineTest, ReadsOnePhraseFileOrRefuses) {
+    const CommandCase& c = GetParam();
+    std::vector<std::string> arguments{"phrasecount"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const CommandLine command = ReadCommandLine(arguments);
+    EXPECT_EQ(command.action, c.action);
+    EXPECT_EQ(command.phrase_file, c.file);
+    EXPECT_NE(command.text.find(c.text_part), std::string::npos) << command.text;
+}
+
+using Action = CommandLine::Action;
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLineTest,
+    testing::Values(
+        CommandCase{"None", {}, Action::Run, "", ""},
+        CommandCase{"OneFile", {"list.txt"}, Action::Run, "list.txt", ""},
+        CommandCase{"FileNotInTheSystemsEncoding", {"\xCD\xAC.txt"}, Action::Run, "\xCD\xAC.txt", ""},
+        CommandCase{"FileAfterDoubleDash", {"--", "-list"}, Action::Run, "-list", ""},
+        CommandCase{"TwoFiles", {"a.txt", "b.txt"}, Action::Refuse, "", "Only one phrase file"},
+        CommandCase{"UnknownOption", {"--fast"}, Action::Refuse, "", "fast"},
+        CommandCase{"QtsOwnOption", {"-platform", "xcb"}, Action::Refuse, "", "platform"},
+        CommandCase{"EmptyName", {""}, Action::Refuse, "", "empty"},
+        CommandCase{"QtsHelp", {"--help-all"}, Action::Refuse, "", "help-all"},
+        CommandCase{"Help", {"--help"}, Action::ShowHelp, "", "Usage: phrasecount [options] [FILE]\n"},
+        CommandCase{"ShortHelp", {"-h"}, Action::ShowHelp, "", "FILE"},
+        CommandCase{"Version", {"--version"}, Action::ShowVersion, "", "phrasecount 0."}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+}  // namespace
+}  // namespace phrasecount

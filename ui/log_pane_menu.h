@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class QAction;
+class QPoint;
+class QWidget;
+
+namespace phrasecount {
+
+namespace toolkit {
+class TMemo;
+}
+
+// The file name Save Log As proposes: phrasecount-<date>-<time>.txt in the folder.
+QString ProposedLogFile(const QString& folder);
+
+// Writes the bytes to the file atomically: the file is whole or, when saving fails, as it
+// was. Returns the system's reason when it failed.
+std::optional<QString> SaveLogFile(const QString& path, std::string_view bytes);
+
+// The log pane's context menu: the standard edit commands, then "Save Log As…" (also
+// Ctrl+S while the pane has the focus) and "Open Runs Folder".
+class LogPaneMenu final : public QObject {
+  public:
+    // Asks for the file to save to, proposing one; an empty answer saves nothing.
+    using AskPath = std::function<QString(QWidget* parent, const QString& proposed)>;
+    // Shows a folder in the desktop's file manager; false when nothing could.
+    using OpenFolder = std::function<bool(const QUrl& folder)>;
+
+    // `phrase_file` gives the phrase file's path, whose folder the save proposes.
+    LogPaneMenu(toolkit::TMemo& pane, std::function<std::string()> phrase_file);
+
+    void SaveLogAs();
+    void OpenRunsFolder();
+
+    QAction* SaveAction() const { return save_; }
+
+    // A file dialog and the desktop's services unless tests put others in their place.
+    AskPath ask_path;
+    OpenFolder open_folder;
+
+  private:
+    void ShowMenu(const QPoint& position);
+
+    toolkit::TMemo& pane_;
+    std::function<std::string()> phrase_file_;
+    QAction* save_;
+    QAction* open_runs_;
+};
+
+}  // namespace phrasecount
