@@ -13,7 +13,7 @@
 #include "lookup/run_journal.h"
 #include "lookup/system.h"
 #include "ui/toolkit/error_box.h"
-#include "ui/toolkit/memo.h"
+#include "ui/toolkit/log_pane.h"
 
 namespace phrasecount {
 namespace {
@@ -56,7 +56,7 @@ std::optional<QString> SaveLogFile(const QString& path, std::string_view bytes) 
     return std::nullopt;
 }
 
-LogPaneMenu::LogPaneMenu(toolkit::TMemo& pane, std::function<std::string()> phrase_file)
+LogPaneMenu::LogPaneMenu(toolkit::TLogPane& pane, std::function<std::string()> phrase_file)
     : QObject(&pane),
       ask_path(AskWithFileDialog),
       open_folder(OpenWithDesktop),

@@ -15,7 +15,7 @@ class QWidget;
 namespace phrasecount {
 
 namespace toolkit {
-class TMemo;
+class TLogPane;
 }
 
 // The file name Save Log As proposes: phrasecount-<date>-<time>.txt in the folder.
@@ -35,7 +35,7 @@ class LogPaneMenu final : public QObject {
     using OpenFolder = std::function<bool(const QUrl& folder)>;
 
     // `phrase_file` gives the phrase file's path, whose folder the save proposes.
-    LogPaneMenu(toolkit::TMemo& pane, std::function<std::string()> phrase_file);
+    LogPaneMenu(toolkit::TLogPane& pane, std::function<std::string()> phrase_file);
 
     void SaveLogAs();
     void OpenRunsFolder();
@@ -49,7 +49,7 @@ class LogPaneMenu final : public QObject {
   private:
     void ShowMenu(const QPoint& position);
 
-    toolkit::TMemo& pane_;
+    toolkit::TLogPane& pane_;
     std::function<std::string()> phrase_file_;
     QAction* save_;
     QAction* open_runs_;

@@ -8,7 +8,7 @@
 
 namespace phrasecount::toolkit {
 
-// A single-line text box that holds GBK bytes; see TMemo for what "get text" gives.
+// A single-line text box that holds GBK bytes; see the panes for what "get text" gives.
 class TEdit : public QLineEdit, public PhraseDisplay {
   public:
     explicit TEdit(QWidget* parent);
