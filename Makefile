@@ -72,6 +72,10 @@ run: build
 bench: build
 	tools/bench.sh $(BUILD)
 
+# Rewrites every C++ file to the project's layout (.clang-format); `make test` checks it.
+format: deps
+	tools/format.sh
+
 # A .deb of the program, its menu entry and its icon: $(BUILD)/phrasecount_<version>_<arch>.deb.
 package: build
 	cd $(BUILD) && cpack -G DEB

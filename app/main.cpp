@@ -23,7 +23,8 @@ constexpr int kUsageStatus = 2;
 void SetWindowIcon() {
     QIcon icon;
     for (const char* size : {"48", "256"}) {
-        icon.addFile(QStringLiteral(":/phrasecount/icon/%1/phrasecount.png").arg(QLatin1String(size)));
+        icon.addFile(
+            QStringLiteral(":/phrasecount/icon/%1/phrasecount.png").arg(QLatin1String(size)));
     }
     QApplication::setWindowIcon(icon);
 }
@@ -32,7 +33,8 @@ void SetWindowIcon() {
 
 int main(int argc, char** argv) {
     // Help and the version need no display.
-    const CommandLine command = phrasecount::ReadCommandLine(std::vector<std::string>(argv, argv + argc));
+    const CommandLine command =
+        phrasecount::ReadCommandLine(std::vector<std::string>(argv, argv + argc));
     if (command.action == CommandLine::Action::ShowHelp ||
         command.action == CommandLine::Action::ShowVersion) {
         std::cout << command.text << std::flush;

@@ -162,8 +162,8 @@ class Recorder final : public LogSink, public RunObserver {
         if (!outcome.ok) ++failures_;
         done_ = number;
         if (format_ != Format::Log)
-            Keep(FormatRecord(format_, {number, outcome.phrase, outcome.fragment, outcome.ok,
-                                        outcome.failure}));
+            Keep(FormatRecord(
+                format_, {number, outcome.phrase, outcome.fragment, outcome.ok, outcome.failure}));
         progress_.PhraseDone(number, failures_);
     }
 
@@ -218,14 +218,13 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
         if (earlier.failure == FileFailure::None) {
             recorded = ReadRecorded(options.format, earlier.bytes, phrases_of_file);
             if (!recorded.error.empty())
-                return BadInput(streams, "Cannot resume from file \"" +
-                                             FullPath(options.output) + "\". " + recorded.error);
+                return BadInput(streams, "Cannot resume from file \"" + FullPath(options.output) +
+                                             "\". " + recorded.error);
             keep_bytes = static_cast<long long>(recorded.keep_bytes);
         } else if (::access(options.output.c_str(), F_OK) == 0) {
-            return BadInput(streams, "Cannot resume from file \"" + FullPath(options.output) +
-                                         "\". " +
-                                         (earlier.reason.empty() ? "It is too large to load"
-                                                                 : earlier.reason));
+            return BadInput(
+                streams, "Cannot resume from file \"" + FullPath(options.output) + "\". " +
+                             (earlier.reason.empty() ? "It is too large to load" : earlier.reason));
         }
     }
 
@@ -250,8 +249,7 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
                       options.output.empty() && ::isatty(streams.output) == 1);
 
     KeepPageBuffers();
-    RunElements elements{phrases, result, recorder, phrase_box, fetcher, events, pause,
-                         host.host};
+    RunElements elements{phrases, result, recorder, phrase_box, fetcher, events, pause, host.host};
     elements.observer = &recorder;
     RunLookup(elements);
     progress.Finish();

@@ -43,8 +43,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             throw CLI::ValidationError("--resume", "--resume needs --output naming the file");
     } catch (const CLI::ParseError& error) {
         const int code = app.exit(error, out, err);
-        parsed.status = code == static_cast<int>(CLI::ExitCodes::Success) ? ExitListDone
-                                                                          : ExitBadUsage;
+        parsed.status =
+            code == static_cast<int>(CLI::ExitCodes::Success) ? ExitListDone : ExitBadUsage;
         parsed.out_text = out.str();
         parsed.err_text = err.str();
         return parsed;

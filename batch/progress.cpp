@@ -46,11 +46,11 @@ void Progress::PhraseDone(long long done, int failures) {
     // is still to come.
     const long long this_run = done - first_;
     const double per_phrase =
-        this_run > 0 ? (elapsed + kPauseMilliseconds / 1000.0) / static_cast<double>(this_run) : 0.0;
+        this_run > 0 ? (elapsed + kPauseMilliseconds / 1000.0) / static_cast<double>(this_run)
+                     : 0.0;
     const double left = per_phrase * static_cast<double>(total_ - done);
     char head[96];
-    std::snprintf(head, sizeof head, "\rphrase %lld of %lld, %d failed, ", done, total_,
-                  failures);
+    std::snprintf(head, sizeof head, "\rphrase %lld of %lld, %d failed, ", done, total_, failures);
     WriteAll(fd_, std::string(head) + Duration(static_cast<long long>(elapsed)) + " elapsed, " +
                       Duration(static_cast<long long>(left + 0.5)) + " left\x1b[K");
     drawn_ = true;

@@ -18,8 +18,7 @@ std::string RecordFile::Open(const std::string& path, long long keep_bytes, Reco
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (keep_bytes < 0 ? O_TRUNC : 0);
     const int fd = ::open(path.c_str(), flags, 0666);
     if (fd < 0) return "Cannot create file \"" + FullPath(path) + "\". " + std::strerror(errno);
-    if (keep_bytes >= 0 && (::ftruncate(fd, keep_bytes) != 0 ||
-                            ::lseek(fd, 0, SEEK_END) < 0)) {
+    if (keep_bytes >= 0 && (::ftruncate(fd, keep_bytes) != 0 || ::lseek(fd, 0, SEEK_END) < 0)) {
         const int error = errno;
         ::close(fd);
         return "Cannot write file \"" + FullPath(path) + "\". " + std::strerror(error);
@@ -35,7 +34,8 @@ bool RecordFile::Write(std::string_view bytes) {
         const ssize_t wrote = ::write(fd_, bytes.data(), bytes.size());
         if (wrote < 0 && errno == EINTR) continue;
         if (wrote <= 0) {
-            const std::string name = path_.empty() ? "standard output" : "file \"" + FullPath(path_) + "\"";
+            const std::string name =
+                path_.empty() ? "standard output" : "file \"" + FullPath(path_) + "\"";
             error_ = "Cannot write " + name + ". " + std::strerror(wrote < 0 ? errno : ENOSPC);
             return false;
         }

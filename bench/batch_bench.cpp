@@ -1,14 +1,13 @@
 // CPU time per phrase of phrasecount-batch (its library entry, the pause taken out) beside
 // the baseline: a small Python program doing the same requests with `requests` and cutting
 // with a regular expression, both against the same stand-in on loopback in the same run.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <benchmark/benchmark.h>
-
 #include <cstdio>
-#include <fcntl.h>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -29,7 +28,9 @@ class NoPause final : public Pause {
     void Sleep(int) override {}
 };
 
-double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
+double Seconds(const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+}
 
 // CPU seconds (user and system) of the calling thread: the stand-in's thread apart.
 double ThreadCpuSeconds() {

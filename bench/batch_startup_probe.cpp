@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
     const pid_t child = ::fork();
     if (child == 0) {
         if (::chdir(argv[2]) != 0) ::_exit(127);
-        ::execl(argv[1], argv[1], host.c_str(), "-q", "-o", "/dev/null", static_cast<char*>(nullptr));
+        ::execl(argv[1], argv[1], host.c_str(), "-q", "-o", "/dev/null",
+                static_cast<char*>(nullptr));
         ::_exit(127);
     }
     while (first_request.load() == 0) {
@@ -50,10 +51,9 @@ int main(int argc, char** argv) {
     int status = 0;
     rusage usage{};
     ::wait4(child, &status, 0, &usage);
-    const double seconds =
-        std::chrono::duration<double>(Clock::duration(first_request.load()) -
-                                      start.time_since_epoch())
-            .count();
+    const double seconds = std::chrono::duration<double>(Clock::duration(first_request.load()) -
+                                                         start.time_since_epoch())
+                               .count();
     std::printf("%.3f %ld\n", seconds, usage.ru_maxrss);
     return 0;
 }

@@ -17,9 +17,9 @@
 #include <string_view>
 
 #include "bench/pages.h"
+#include "lookup/phrase_file.h"
 #include "lookup/search_host.h"
 #include "ui/Unit1.h"
-#include "lookup/phrase_file.h"
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/error_box.h"
 #include "ui/toolkit/gbk.h"

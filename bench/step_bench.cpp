@@ -237,10 +237,10 @@ void BM_LookupStep(benchmark::State& state) {
 
     std::string name = "step " + std::to_string(bytes >> 10) + " KB, ";
     name += one_line ? "one line" : "short lines";
-    bench::SummaryRow(name + ", over its floor", bench::Fixed(window, 2) + " ms",
-                      bench::Fixed(lowest, 2) + " ms (first " +
-                          std::to_string(floor->screenful()) + " bytes)",
-                      bench::Ratio(window, lowest), "<= 1.3x", bench::Verdict(window <= 1.3 * lowest));
+    bench::SummaryRow(
+        name + ", over its floor", bench::Fixed(window, 2) + " ms",
+        bench::Fixed(lowest, 2) + " ms (first " + std::to_string(floor->screenful()) + " bytes)",
+        bench::Ratio(window, lowest), "<= 1.3x", bench::Verdict(window <= 1.3 * lowest));
     bench::SummaryRow(name + ", over the stock pane", bench::Fixed(window, 2) + " ms",
                       bench::Fixed(baseline, 1) + " ms", bench::Ratio(window, baseline), "-", "-");
 }

@@ -63,11 +63,11 @@ class Pause {
 
 // What became of one phrase, for a recorder of runs that needs more than the log line.
 struct PhraseOutcome {
-    int index = 0;              // 0-based, in the run's phrase list
+    int index = 0;  // 0-based, in the run's phrase list
     std::string_view phrase;
     std::string_view fragment;  // as the log line carries it
     bool ok = false;
-    std::string_view failure;   // why the phrase failed; empty when ok
+    std::string_view failure;  // why the phrase failed; empty when ok
 };
 
 // Told of each phrase once it has been logged and shown, before the stop test.

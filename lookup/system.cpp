@@ -116,7 +116,8 @@ std::string ProgramFile() {
 
 SystemFailure MakePrivateFolders(const std::string& path) {
     // Each level in turn; one that is there already is passed by.
-    for (std::size_t end = path.find_first_of("\\/", 3); ; end = path.find_first_of("\\/", end + 1)) {
+    for (std::size_t end = path.find_first_of("\\/", 3);;
+         end = path.find_first_of("\\/", end + 1)) {
         const std::string level = path.substr(0, end);
         if (!level.empty() && !CreateDirectoryA(level.c_str(), nullptr) &&
             GetLastError() != ERROR_ALREADY_EXISTS) {
@@ -166,8 +167,8 @@ void NewFile::Close() {
 LocalTime LocalTimeNow() {
     SYSTEMTIME now;
     GetLocalTime(&now);
-    return LocalTime{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond,
-                     now.wMilliseconds};
+    return LocalTime{now.wYear,   now.wMonth,  now.wDay,         now.wHour,
+                     now.wMinute, now.wSecond, now.wMilliseconds};
 }
 
 #else
@@ -297,8 +298,8 @@ SystemFailure MakePrivateFolders(const std::string& path) {
 
 NewFile::Outcome NewFile::Create(const std::string& path, std::string& reason) {
     Close();
-    const int fd = ::open(path.c_str(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC | O_NOCTTY, 0600);
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd < 0) {
         if (errno == EEXIST) return Outcome::Exists;
         reason = std::strerror(errno);
@@ -337,8 +338,12 @@ LocalTime LocalTimeNow() {
     ::clock_gettime(CLOCK_REALTIME, &now);
     tm local{};
     ::localtime_r(&now.tv_sec, &local);
-    return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                     local.tm_hour,        local.tm_min,     local.tm_sec,
+    return LocalTime{local.tm_year + 1900,
+                     local.tm_mon + 1,
+                     local.tm_mday,
+                     local.tm_hour,
+                     local.tm_min,
+                     local.tm_sec,
                      static_cast<int>(now.tv_nsec / 1000000)};
 }
 

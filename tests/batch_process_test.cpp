@@ -2,12 +2,11 @@
 // links, its signals, its exit statuses, standard input. Each run takes the real pause of
 // one second per phrase, so the lists are short.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
@@ -39,8 +38,8 @@ class Process {
     // Standard error goes to `error_path` when one is given (a terminal, say).
     Process(const TempDir& dir, const std::vector<std::string>& arguments,
             const std::string& input_path = "/dev/null", const std::string& error_path = "")
-        : out_(dir.path() / "stdout"), err_(error_path.empty() ? dir.path() / "stderr"
-                                                          : std::filesystem::path(error_path)) {
+        : out_(dir.path() / "stdout"),
+          err_(error_path.empty() ? dir.path() / "stderr" : std::filesystem::path(error_path)) {
         std::vector<std::string> args = {kProgram};
         args.insert(args.end(), arguments.begin(), arguments.end());
         pid_ = ::fork();
@@ -130,9 +129,9 @@ TEST(BatchProcess, LinksNoWindowSystemOrGraphicsLibrary) {
     while (std::fgets(buffer, sizeof buffer, ldd) != nullptr) libraries += buffer;
     ASSERT_EQ(::pclose(ldd), 0);
     EXPECT_NE(libraries.find("libQt6Core"), std::string::npos) << libraries;
-    for (const char* banned : {"libQt6Gui", "libQt6Widgets", "libX11", "libxcb", "libGL",
-                               "libEGL", "libOpenGL", "libwayland", "libxkbcommon", "libfontconfig",
-                               "libfreetype"})
+    for (const char* banned :
+         {"libQt6Gui", "libQt6Widgets", "libX11", "libxcb", "libGL", "libEGL", "libOpenGL",
+          "libwayland", "libxkbcommon", "libfontconfig", "libfreetype"})
         EXPECT_EQ(libraries.find(banned), std::string::npos) << banned << "\n" << libraries;
 }
 
@@ -151,8 +150,7 @@ TEST(BatchProcess, SigintDuringAFetchEndsAfterTheNextPhraseWith130) {
     EXPECT_EQ(exit.status, 130) << process.err();
     EXPECT_EQ(Records(process.out()), 2) << process.out();
     // The fetch the signal came into went on: a page, without labels.
-    EXPECT_NE(process.out().find("\n1\tp1\t\t\tok\n"), std::string::npos)
-        << process.out();
+    EXPECT_NE(process.out().find("\n1\tp1\t\t\tok\n"), std::string::npos) << process.out();
 }
 
 // SIGTERM during the first pause is taken at the second phrase's event step: three phrases.

@@ -2,9 +2,8 @@
 // pause that takes no time: the records of each format byte for byte, resuming, exit
 // statuses and bad input.
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -42,7 +41,7 @@ class TestPause final : public Pause {
 };
 
 const std::string kFour = "\xCD\xAC\xB3\xF0\xB5\xD0\xE2\xE9";  // 同仇敌忾
-const std::string kNotGbk = "\xFF\x80x\\\xB0";                  // ends on a lone lead byte
+const std::string kNotGbk = "\xFF\x80x\\\xB0";                 // ends on a lone lead byte
 
 class BatchTest : public testing::Test {
   protected:
@@ -55,8 +54,10 @@ class BatchTest : public testing::Test {
         service.pages[kFour] = "<p>" + kPages + "1,234" + kPiece + kTime + "0.1</p>";
         // An old page: 网页65篇 without 约, so the fragment is the page's head up to 用时
         // (and its first byte, by the cut's rules), its lone LF made CR LF by the pane.
-        service.pages["old"] = "<html>\n<title>old</title>\r\n\xCD\xF8\xD2\xB3" "65" + kPiece +
-                               kTime + "0.1</html>";
+        service.pages["old"] =
+            "<html>\n<title>old</title>\r\n\xCD\xF8\xD2\xB3"
+            "65" +
+            kPiece + kTime + "0.1</html>";
         service.pages["nolabel"] = "<html>nothing here</html>";
         service.pages["ab\tc"] = "<p>" + kPages + "7" + kPiece + kTime + "</p>";
         service.pages["fail"] = std::nullopt;
@@ -90,16 +91,18 @@ TEST_F(BatchTest, EachFormatWritesTheTableOfPagesByteForByte) {
         std::string expected;
     } cases[] = {
         {"log", kFour + ":" + kPages + "1,234" + kPiece + "\r\n" +
-                    "old:<html>\r\n<title>old</title>\r\n\xCD\xF8\xD2\xB3" "65" + kPiece +
-                    "\xD3\r\n" + "nolabel:\r\n" + "ab\tc:" + kPages + "7" + kPiece + "\r\n" +
-                    "fail:\r\n" + kNotGbk + ":" + kPages + "12,345,678" + kPiece + "\r\n"},
-        {"tsv", "index\tphrase\tcount\tfragment\toutcome\n"
-                "1\t同仇敌忾\t1,234\t网页约1,234篇\tok\n"
-                "2\told\t65\t<html>\\r\\n<title>old</title>\\r\\n网页65篇\\xD3\tok\n"
-                "3\tnolabel\t\t\tok\n"
-                "4\tab\\tc\t7\t网页约7篇\tok\n"
-                "5\tfail\t\t\tfailed: the server answered 404\n"
-                "6\t\\xFF\\x80x\\\\\\xB0\t12,345,678\t网页约12,345,678篇\tok\n"},
+                    "old:<html>\r\n<title>old</title>\r\n\xCD\xF8\xD2\xB3"
+                    "65" +
+                    kPiece + "\xD3\r\n" + "nolabel:\r\n" + "ab\tc:" + kPages + "7" + kPiece +
+                    "\r\n" + "fail:\r\n" + kNotGbk + ":" + kPages + "12,345,678" + kPiece + "\r\n"},
+        {"tsv",
+         "index\tphrase\tcount\tfragment\toutcome\n"
+         "1\t同仇敌忾\t1,234\t网页约1,234篇\tok\n"
+         "2\told\t65\t<html>\\r\\n<title>old</title>\\r\\n网页65篇\\xD3\tok\n"
+         "3\tnolabel\t\t\tok\n"
+         "4\tab\\tc\t7\t网页约7篇\tok\n"
+         "5\tfail\t\t\tfailed: the server answered 404\n"
+         "6\t\\xFF\\x80x\\\\\\xB0\t12,345,678\t网页约12,345,678篇\tok\n"},
         {"jsonl",
          R"({"index":1,"phrase":"同仇敌忾","count":"1,234","fragment":"网页约1,234篇","outcome":"ok"})"
          "\n"
@@ -132,11 +135,13 @@ TEST(BatchText, GbkBecomesUtf8AndEveryOtherByteAnEscape) {
         {"", "", ""},
         {"plain ascii", "plain ascii", "plain ascii"},
         {"\xCD\xF8\xD2\xB3", "网页", "网页"},
-        {"\x81\x40", "丂", "丂"},                    // the first pair of the code page
-        {"\xB0\x5C", "癨", "癨"},                    // a trail byte that is a backslash
-        {"\x80\xFF", "\\x80\\xFF", "\\x80\\xFF"},    // ICU would give € and U+F8F5
-        {"\xB0" "0", "\\xB00", "\\xB00"},            // a lead byte before a digit
-        {"x\xB0", "x\\xB0", "x\\xB0"},               // a lead byte at the end
+        {"\x81\x40", "丂", "丂"},                  // the first pair of the code page
+        {"\xB0\x5C", "癨", "癨"},                  // a trail byte that is a backslash
+        {"\x80\xFF", "\\x80\\xFF", "\\x80\\xFF"},  // ICU would give € and U+F8F5
+        {"\xB0"
+         "0",
+         "\\xB00", "\\xB00"},           // a lead byte before a digit
+        {"x\xB0", "x\\xB0", "x\\xB0"},  // a lead byte at the end
         {"a\\b", "a\\\\b", "a\\\\b"},
         {"\t\r\n", "\\t\\r\\n", "\t\r\n"},
         {"\x01\x7F", "\x01\x7F", "\x01\x7F"},

@@ -132,8 +132,8 @@ TEST(HostileServerRun, EveryAnswerIsAPageOrACountedFailureAndTheRunGoesOn) {
         EXPECT_TRUE(fetch.outcomes[2].ok) << fetch.outcomes[2].error;
         // A failure has no fragment of its own, whatever page the pane still holds.
         EXPECT_EQ(window.log_lines,
-                  (std::vector<std::string>{"before:" + FragmentFor("before"),
-                                            "hostile:" + s.shown, "next:" + FragmentFor("next")}));
+                  (std::vector<std::string>{"before:" + FragmentFor("before"), "hostile:" + s.shown,
+                                            "next:" + FragmentFor("next")}));
         EXPECT_EQ(window.phrase_box, "next");
         EXPECT_EQ(window.pauses, 3);
         EXPECT_EQ(server.requests().size(), 3u);  // nothing sent twice

@@ -375,8 +375,7 @@ TEST_F(GoAtEveryPhrase, ThreeThousandGoPressesNestNoDeeperThanTheBound) {
     EXPECT_EQ(Count("box "), fetched);
     EXPECT_EQ(Count("events"), fetched);
     EXPECT_EQ(Count("pause"), fetched);
-    EXPECT_EQ(static_cast<std::size_t>(std::count(w.log.begin(), w.log.end(), '\n')),
-              fetched + 1);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(w.log.begin(), w.log.end(), '\n')), fetched + 1);
 }
 
 TEST_F(GoAtEveryPhrase, AGoBeyondTheBoundLeavesAStopInForce) {

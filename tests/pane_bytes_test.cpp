@@ -75,8 +75,8 @@ void ExpectInvariants(const PaneBytes& bytes, const StandInWidget& widget) {
 
 std::string RandomText(std::mt19937& random, std::size_t size) {
     // Breaks of every kind, GBK lead bytes before anything, and now and then a long line.
-    static const char* const pieces[] = {"ab", "\r\n", "\n", "\r", "\xCD\xAC", "\x81", "x y",
-                                         "<div>", "\xCD"};
+    static const char* const pieces[] = {"ab",   "\r\n", "\n",    "\r",  "\xCD\xAC",
+                                         "\x81", "x y",  "<div>", "\xCD"};
     std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
     std::string text;
     while (text.size() < size) {
@@ -173,9 +173,13 @@ TEST(PaneBytesTest, APageStartsWithAFirstPieceAndEndsWhole) {
     PaneBytes bytes;
     // A cut after 4 bytes would split the CR LF, after 5 the character 同; after 6 it comes
     // after AC, which may be a lead byte too: the first sure cut is after the next byte.
-    const std::string page = "abc\r\n\xCD\xAC" "def";
+    const std::string page =
+        "abc\r\n\xCD\xAC"
+        "def";
     EXPECT_EQ(bytes.Reset(page, 4), "abc\r\n");
-    EXPECT_EQ(bytes.After(1), "\xCD\xAC" "d");
+    EXPECT_EQ(bytes.After(1),
+              "\xCD\xAC"
+              "d");
     bytes.Held(bytes.After(1));
     EXPECT_EQ(bytes.After(std::string::npos), "ef");
     bytes.Held(bytes.After(std::string::npos));

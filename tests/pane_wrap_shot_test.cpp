@@ -128,7 +128,9 @@ TEST_F(WrapShots, ALongLineShowsAsOneWrappedParagraph) {
     Both([](QPlainTextEdit& p) { QTest::keyClick(&p, Qt::Key_A, Qt::ControlModifier); });
     ExpectSameView("all selected");
 
-    Both([](QPlainTextEdit& p) { p.verticalScrollBar()->setValue(p.verticalScrollBar()->maximum()); });
+    Both([](QPlainTextEdit& p) {
+        p.verticalScrollBar()->setValue(p.verticalScrollBar()->maximum());
+    });
     EXPECT_EQ(form.Memo2->verticalScrollBar()->maximum(), stock->verticalScrollBar()->maximum());
     ExpectSameView("at the end, all selected");
 }

@@ -50,19 +50,18 @@ TEST_P(PhraseFileSplitTest, OneLineOnePhrase) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, PhraseFileSplitTest,
-    testing::Values(
-        SplitCase{"Empty", "", {}}, SplitCase{"NoFinalBreak", "a\r\nb", {"a", "b"}},
-        SplitCase{"FinalBreakAddsNothing", "a\r\n", {"a"}},
-        SplitCase{"TwoFinalBreaksAddAnEmptyPhrase", "a\r\n\r\n", {"a", ""}},
-        SplitCase{"LoneCrAndLoneLf", "a\rb\nc", {"a", "b", "c"}},
-        SplitCase{"LfCrIsTwoBreaks", "a\n\rb", {"a", "", "b"}},
-        SplitCase{"EmptyLinesAndBlanksKept", "\n \t\n x \n", {"", " \t", " x "}},
-        SplitCase{"NulInsideALine", std::string("ab\0cd\r\nef", 9), {"ab"}},
-        SplitCase{"NulAtLineStart", std::string("ab\r\n\0cd", 7), {"ab"}},
-        SplitCase{"Utf8BomStays", "\xEF\xBB\xBF\xCD\xAC\r\n", {"\xEF\xBB\xBF\xCD\xAC"}},
-        SplitCase{"GbkAndInvalidBytesUntouched",
-                  "\xCD\xAC\xB3\xF0\xB5\xD0\xE2\xE9\n\x80\xFF",
-                  {"\xCD\xAC\xB3\xF0\xB5\xD0\xE2\xE9", "\x80\xFF"}}),
+    testing::Values(SplitCase{"Empty", "", {}}, SplitCase{"NoFinalBreak", "a\r\nb", {"a", "b"}},
+                    SplitCase{"FinalBreakAddsNothing", "a\r\n", {"a"}},
+                    SplitCase{"TwoFinalBreaksAddAnEmptyPhrase", "a\r\n\r\n", {"a", ""}},
+                    SplitCase{"LoneCrAndLoneLf", "a\rb\nc", {"a", "b", "c"}},
+                    SplitCase{"LfCrIsTwoBreaks", "a\n\rb", {"a", "", "b"}},
+                    SplitCase{"EmptyLinesAndBlanksKept", "\n \t\n x \n", {"", " \t", " x "}},
+                    SplitCase{"NulInsideALine", std::string("ab\0cd\r\nef", 9), {"ab"}},
+                    SplitCase{"NulAtLineStart", std::string("ab\r\n\0cd", 7), {"ab"}},
+                    SplitCase{"Utf8BomStays", "\xEF\xBB\xBF\xCD\xAC\r\n", {"\xEF\xBB\xBF\xCD\xAC"}},
+                    SplitCase{"GbkAndInvalidBytesUntouched",
+                              "\xCD\xAC\xB3\xF0\xB5\xD0\xE2\xE9\n\x80\xFF",
+                              {"\xCD\xAC\xB3\xF0\xB5\xD0\xE2\xE9", "\x80\xFF"}}),
     [](const testing::TestParamInfo<SplitCase>& param) { return param.param.name; });
 
 // The cases below lean on POSIX: its wording of the reasons, named pipes, read leases and

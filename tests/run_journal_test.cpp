@@ -4,9 +4,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
-
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -46,15 +45,15 @@ TEST_P(RunsFolderTest, StateHomeWhenAbsoluteElseHomesStateFolder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Environments, RunsFolderTest,
-    testing::Values(
-        FolderCase{"StateHome", "/s", "/h", "/s/phrasecount/runs"},
-        FolderCase{"StateHomeWithSlash", "/s/", "/h", "/s/phrasecount/runs"},
-        FolderCase{"StateHomeUnset", nullptr, "/h", "/h/.local/state/phrasecount/runs"},
-        FolderCase{"StateHomeEmpty", "", "/h", "/h/.local/state/phrasecount/runs"},
-        FolderCase{"StateHomeRelative", "state", "/h", "/h/.local/state/phrasecount/runs"},
-        FolderCase{"NoHomeButStateHome", "/s", nullptr, "/s/phrasecount/runs"},
-        FolderCase{"NeitherSet", nullptr, nullptr, nullptr},
-        FolderCase{"HomeRelative", nullptr, "h", nullptr}),
+    testing::Values(FolderCase{"StateHome", "/s", "/h", "/s/phrasecount/runs"},
+                    FolderCase{"StateHomeWithSlash", "/s/", "/h", "/s/phrasecount/runs"},
+                    FolderCase{"StateHomeUnset", nullptr, "/h", "/h/.local/state/phrasecount/runs"},
+                    FolderCase{"StateHomeEmpty", "", "/h", "/h/.local/state/phrasecount/runs"},
+                    FolderCase{"StateHomeRelative", "state", "/h",
+                               "/h/.local/state/phrasecount/runs"},
+                    FolderCase{"NoHomeButStateHome", "/s", nullptr, "/s/phrasecount/runs"},
+                    FolderCase{"NeitherSet", nullptr, nullptr, nullptr},
+                    FolderCase{"HomeRelative", nullptr, "h", nullptr}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(JournalFileNameTest, StartTimeToTheMillisecondThenATryNumber) {
@@ -107,7 +106,9 @@ class Umask {
 class RunJournalTest : public testing::Test {
   protected:
     fs::path Runs() const { return dir.path() / "state" / "phrasecount" / "runs"; }
-    RunJournal journal{[this] { return RunsFolderChoice{Runs().string(), ""}; },
+    RunJournal journal{[this] {
+                           return RunsFolderChoice{Runs().string(), ""};
+                       },
                        [this] { return now; }};
     TempDir dir;
     LocalTime now{2026, 12, 15, 10, 25, 54, 123};

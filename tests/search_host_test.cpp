@@ -12,8 +12,8 @@ namespace {
 TEST(SearchHostTest, AcceptsHostNamesAndAddressesWithOptionalPort) {
     for (const char* value :
          {"www.baidu.com", "127.0.0.1", "localhost:8080", "a-b.example:1", "host:65535", "[::1]",
-          "[::1]:8080", "[fe80::1:2]", "[::ffff:1.2.3.4]:80", "[::ffff:1.2.3.4]",
-          "[2001:db8::1]", "[2001:DB8:0:0:0:0:0:1]:443", "[1:2:3:4:5:6:7::]", "[::]"}) {
+          "[::1]:8080", "[fe80::1:2]", "[::ffff:1.2.3.4]:80", "[::ffff:1.2.3.4]", "[2001:db8::1]",
+          "[2001:DB8:0:0:0:0:0:1]:443", "[1:2:3:4:5:6:7::]", "[::]"}) {
         const auto setting = ParseSearchHost(value);
         EXPECT_TRUE(setting.ok()) << value << ": " << setting.error;
         EXPECT_EQ(setting.host, value);

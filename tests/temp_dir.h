@@ -10,7 +10,7 @@ namespace phrasecount::testing_support {
 
 // A fresh folder under the system's temporary directory, removed with everything in it.
 class TempDir {
-public:
+  public:
     TempDir() {
 #ifdef _WIN32
         // No mkdtemp here: a random name, taken only when no folder of that name exists.
@@ -40,7 +40,7 @@ public:
         return file;
     }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

@@ -173,7 +173,8 @@ void PrintTo(const TouchCase& c, std::ostream* out) { *out << c.name; }
 const TouchCase kTouches[] = {
     {"Focus", false, [](TResultPane& m) { m.setFocus(); }},
     {"Click", false, [](TResultPane& m) { QTest::mouseClick(m.viewport(), Qt::LeftButton); }},
-    {"DoubleClick", false, [](TResultPane& m) { QTest::mouseDClick(m.viewport(), Qt::LeftButton); }},
+    {"DoubleClick", false,
+     [](TResultPane& m) { QTest::mouseDClick(m.viewport(), Qt::LeftButton); }},
     {"Key", true, [](TResultPane& m) { QTest::keyClick(&m, Qt::Key_Down); }},
     {"InputMethod", true,
      [](TResultPane& m) {

@@ -91,8 +91,10 @@ TEST(GoOverHttp, AFailedFetchIsLoggedWithoutTheCountThePaneStillShows) {
     form.show();
     QTest::mouseClick(form.Button1, Qt::LeftButton);
 
-    EXPECT_EQ(form.Memo1->GetText(), "Memo1\r\nalpha:" + pages + " 111,000\r\nbravo:\r\n"
-                                     "charlie:\r\ndelta:" + pages + " 444,000\r\n");
+    EXPECT_EQ(form.Memo1->GetText(), "Memo1\r\nalpha:" + pages +
+                                         " 111,000\r\nbravo:\r\n"
+                                         "charlie:\r\ndelta:" +
+                                         pages + " 444,000\r\n");
     EXPECT_EQ(shown_at_pause, (std::vector<std::string>{page("111,000"), page("111,000"),
                                                         page("111,000"), page("444,000")}));
     EXPECT_EQ(form.Edit1->GetText(), "delta");

@@ -133,8 +133,8 @@ TEST_F(FormLayoutTest, ChineseFallsBackToANamedFontAndLatinKeepsTahomasStandIn) 
 }
 
 TEST_F(FormLayoutTest, PanesWrapAndOnlyTheResultPaneScrolls) {
-    for (QPlainTextEdit* pane : {static_cast<QPlainTextEdit*>(form->Memo2),
-                                 static_cast<QPlainTextEdit*>(form->Memo1)}) {
+    for (QPlainTextEdit* pane :
+         {static_cast<QPlainTextEdit*>(form->Memo2), static_cast<QPlainTextEdit*>(form->Memo1)}) {
         EXPECT_EQ(pane->lineWrapMode(), QPlainTextEdit::WidgetWidth);
         EXPECT_FALSE(pane->isReadOnly());
         EXPECT_EQ(pane->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);

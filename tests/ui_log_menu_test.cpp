@@ -106,9 +106,10 @@ TEST_F(LogMenuTest, CtrlSInTheLogPaneSavesThePanesBytesWhereTheUserSays) {
     ASSERT_EQ(proposals.size(), 1u);
     const QFileInfo proposed(proposals[0]);
     EXPECT_EQ(proposed.absolutePath(), QString::fromStdString(fs::canonical(dir.path()).string()));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^phrasecount-\\d{4}-\\d\\d-\\d\\d-\\d{6}\\.txt$"))
-                    .match(proposed.fileName())
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^phrasecount-\\d{4}-\\d\\d-\\d\\d-\\d{6}\\.txt$"))
+            .match(proposed.fileName())
+            .hasMatch())
         << proposed.fileName().toStdString();
     const std::string text = form->Memo1->GetText();
     EXPECT_NE(text.find("\xCD\xAC\xB3\xF0:"), std::string::npos);
@@ -210,9 +211,9 @@ TEST_F(LogMenuTest, ARunsFolderThatCannotBeMadeIsShownInTheErrorBox) {
     ::setenv("XDG_STATE_HOME", saved_state.c_str(), 1);
     EXPECT_TRUE(opened.empty());
     ASSERT_EQ(boxes.seen.size(), 1u);
-    EXPECT_EQ(boxes.seen[0].text.toStdString(),
-              "Cannot open folder \"" + (dir.path() / "phrasecount" / "runs").string() +
-                  "\". Not a directory.");
+    EXPECT_EQ(boxes.seen[0].text.toStdString(), "Cannot open folder \"" +
+                                                    (dir.path() / "phrasecount" / "runs").string() +
+                                                    "\". Not a directory.");
 }
 
 struct CommandCase {
@@ -243,14 +244,16 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CommandCase{"None", {}, Action::Run, "", ""},
         CommandCase{"OneFile", {"list.txt"}, Action::Run, "list.txt", ""},
-        CommandCase{"FileNotInTheSystemsEncoding", {"\xCD\xAC.txt"}, Action::Run, "\xCD\xAC.txt", ""},
+        CommandCase{
+            "FileNotInTheSystemsEncoding", {"\xCD\xAC.txt"}, Action::Run, "\xCD\xAC.txt", ""},
         CommandCase{"FileAfterDoubleDash", {"--", "-list"}, Action::Run, "-list", ""},
         CommandCase{"TwoFiles", {"a.txt", "b.txt"}, Action::Refuse, "", "Only one phrase file"},
         CommandCase{"UnknownOption", {"--fast"}, Action::Refuse, "", "fast"},
         CommandCase{"QtsOwnOption", {"-platform", "xcb"}, Action::Refuse, "", "platform"},
         CommandCase{"EmptyName", {""}, Action::Refuse, "", "empty"},
         CommandCase{"QtsHelp", {"--help-all"}, Action::Refuse, "", "help-all"},
-        CommandCase{"Help", {"--help"}, Action::ShowHelp, "", "Usage: phrasecount [options] [FILE]\n"},
+        CommandCase{
+            "Help", {"--help"}, Action::ShowHelp, "", "Usage: phrasecount [options] [FILE]\n"},
         CommandCase{"ShortHelp", {"-h"}, Action::ShowHelp, "", "FILE"},
         CommandCase{"Version", {"--version"}, Action::ShowVersion, "", "phrasecount 0."}),
     [](const auto& param_info) { return std::string(param_info.param.name); });

@@ -177,8 +177,7 @@ TEST_P(LogEdit, GivesTheEditedTextAndAppendsByTheRule) {
     if (c.line < 0) {
         QTest::keyClick(&memo, Qt::Key_End, Qt::ControlModifier);
     } else {
-        ASSERT_EQ(memo.document()->characterAt(StartOfLine(c.line) - 1),
-                  QChar::ParagraphSeparator);
+        ASSERT_EQ(memo.document()->characterAt(StartOfLine(c.line) - 1), QChar::ParagraphSeparator);
         PlaceCaret(StartOfLine(c.line) + c.offset);
     }
     c.keys();

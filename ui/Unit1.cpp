@@ -137,7 +137,7 @@ void TForm1::Button1Click() {
     const phrasecount::RunJournal::Run journal_run(journal_);
     phrasecount::JournaledLog log(*Memo1, journal_, std::cerr);
     const phrasecount::RunElements elements{
-        phrases, *Memo2,      log,    *Edit1, fetcher, *phrasecount::toolkit::Application,
+        phrases, *Memo2,      log, *Edit1, fetcher, *phrasecount::toolkit::Application,
         *pause_, search_host_};
     phrasecount::RunLookup(elements);
 }

@@ -31,9 +31,10 @@ std::string Local(const QString& text) { return text.toLocal8Bit().toStdString()
 }  // namespace
 
 QString ProposedLogFile(const QString& folder) {
-    const QString name = QStringLiteral("phrasecount-") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")) +
-                         QStringLiteral(".txt");
+    const QString name =
+        QStringLiteral("phrasecount-") +
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")) +
+        QStringLiteral(".txt");
     return QDir(folder).filePath(name);
 }
 

@@ -19,8 +19,7 @@ struct Free {
 
 xcb_atom_t Atom(xcb_connection_t* x, const char* name) {
     const std::unique_ptr<xcb_intern_atom_reply_t, Free> reply(xcb_intern_atom_reply(
-        x, xcb_intern_atom(x, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-        nullptr));
+        x, xcb_intern_atom(x, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
@@ -51,15 +50,13 @@ int main(int argc, char** argv) {
     message.data.data32[0] = Atom(x, "WM_DELETE_WINDOW");
     message.data.data32[1] = XCB_CURRENT_TIME;
     // No event mask: the message goes to the client that created the window.
-    const xcb_void_cookie_t sent =
-        xcb_send_event_checked(x, 0, message.window, XCB_EVENT_MASK_NO_EVENT,
-                               reinterpret_cast<const char*>(&message));
+    const xcb_void_cookie_t sent = xcb_send_event_checked(
+        x, 0, message.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
     // Waits for the server's verdict on the request, which comes only once it is handled.
     const std::unique_ptr<xcb_generic_error_t, Free> error(xcb_request_check(x, sent));
     xcb_disconnect(x);
     if (error) {
-        std::fprintf(stderr, "the X server refused the message (error %d)\n",
-                     error->error_code);
+        std::fprintf(stderr, "the X server refused the message (error %d)\n", error->error_code);
         return 1;
     }
     return 0;

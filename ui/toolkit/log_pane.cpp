@@ -110,7 +110,8 @@ void TLogPane::LoadEarlierLines() {
     const int blocks_before = document()->blockCount();
     InsertBytes(0, head);
     bytes_.Held(head);
-    const QTextBlock old_first = document()->findBlockByNumber(document()->blockCount() - blocks_before);
+    const QTextBlock old_first =
+        document()->findBlockByNumber(document()->blockCount() - blocks_before);
     bar.setValue(old_first.firstLineNumber());
 }
 

@@ -39,9 +39,7 @@ std::string PaneWidget::GetText() const {
     return EncodeGbk(text);
 }
 
-bool PaneWidget::MustHoldWhole() const {
-    return window()->focusWidget() == this || reader_active_;
-}
+bool PaneWidget::MustHoldWhole() const { return window()->focusWidget() == this || reader_active_; }
 
 PaneWidget::OwnChange::OwnChange(PaneWidget& pane) : pane_(pane), was_changing_(pane.changing_) {
     pane_.changing_ = true;

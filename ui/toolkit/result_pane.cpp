@@ -40,7 +40,8 @@ TResultPane::TResultPane(QWidget* parent) : PaneWidget(parent) {
 
 bool TResultPane::SetText(std::string_view text) {
     try {
-        const std::string_view piece = bytes_.Reset(text, MustHoldWhole() ? kWhole : kFirstPieceBytes);
+        const std::string_view piece =
+            bytes_.Reset(text, MustHoldWhole() ? kWhole : kFirstPieceBytes);
         ReplaceText(piece);
     } catch (const std::bad_alloc&) {
         return false;
