@@ -249,9 +249,15 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
                       options.output.empty() && ::isatty(streams.output) == 1);
 
     KeepPageBuffers();
-    RunElements elements{phrases, result, recorder, phrase_box, fetcher, events, pause, host.host};
-    elements.observer = &recorder;
-    RunLookup(elements);
+    RunLookup({.phrases = phrases,
+               .result = result,
+               .log = recorder,
+               .phrase_box = phrase_box,
+               .fetch = fetcher,
+               .events = events,
+               .pause = pause,
+               .search_host = host.host,
+               .observer = &recorder});
     progress.Finish();
 
     if (recorder.write_failed()) return BadInput(streams, file.error());

@@ -5,7 +5,7 @@
 namespace phrasecount::batch {
 namespace {
 
-constexpr std::string_view kNotThisList = "it does not hold the records of this phrase list";
+constexpr std::string_view kNotThisList = "It does not hold the records of this phrase list";
 
 bool StartsWith(std::string_view text, std::string_view head) {
     return text.substr(0, head.size()) == head;

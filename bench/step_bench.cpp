@@ -153,12 +153,22 @@ void BM_LookupStep(benchmark::State& state) {
     floor->show();
     toolkit::Application->ProcessMessages();
 
-    const RunElements stock_run{*form.ListBox1, *stock,        *form.Memo1,
-                                *form.Edit1,    *form.IdHTTP1, *toolkit::Application,
-                                pause,          host};
-    const RunElements floor_run{*form.ListBox1, *floor,        *form.Memo1,
-                                *form.Edit1,    *form.IdHTTP1, *toolkit::Application,
-                                pause,          host};
+    const RunElements stock_run{.phrases = *form.ListBox1,
+                                .result = *stock,
+                                .log = *form.Memo1,
+                                .phrase_box = *form.Edit1,
+                                .fetch = *form.IdHTTP1,
+                                .events = *toolkit::Application,
+                                .pause = pause,
+                                .search_host = host};
+    const RunElements floor_run{.phrases = *form.ListBox1,
+                                .result = *floor,
+                                .log = *form.Memo1,
+                                .phrase_box = *form.Edit1,
+                                .fetch = *form.IdHTTP1,
+                                .events = *toolkit::Application,
+                                .pause = pause,
+                                .search_host = host};
     PaintWatch paints;
     bool painted = true;
     std::size_t steps = 0;

@@ -14,6 +14,8 @@ inline constexpr int kMaxNestedRuns = 64;
 // The one stop flag of the program: set by STOP, cleared when a run starts.
 extern bool StopRequested;
 
+// Built with designated initialisers, so that two elements of one kind cannot trade places
+// unnoticed.
 struct RunElements {
     PhraseSource& phrases;
     TextPane& result;

@@ -9,8 +9,9 @@
 
 namespace phrasecount::net {
 
-// The request settings the window configures, and the limits we chose so that a silent
-// or hostile server cannot freeze the tool or exhaust its memory.
+// The request settings of every fetch, the window's and phrasecount-batch's alike (the
+// defaults are the one place they are written), and the limits we chose so that a silent or
+// hostile server cannot freeze the tool or exhaust its memory.
 struct HttpSettings {
     std::string accept = "text/html, */*";
     std::string accept_encoding = "identity";

@@ -220,7 +220,7 @@ TEST_F(BatchTest, ResumeRefusesAFileOfAnotherListOrFormat) {
              {list, "-f", "log", "-o", out.string(), "--resume"}}) {
         EXPECT_EQ(Run(args), 2) << args[2];
         EXPECT_EQ(err, "Cannot resume from file \"" + out.string() +
-                           "\". it does not hold the records of this phrase list.\n");
+                           "\". It does not hold the records of this phrase list.\n");
         EXPECT_EQ(ReadAll(out), kept);
     }
     // A file that is not there yet: the run starts at the first phrase.

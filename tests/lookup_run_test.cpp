@@ -121,7 +121,14 @@ class RunFixture : public testing::Test {
 
     RunElements elements() {
         box.window = &w;
-        return {w, w, w, box, w, w, w, kHost};
+        return {.phrases = w,
+                .result = w,
+                .log = w,
+                .phrase_box = box,
+                .fetch = w,
+                .events = w,
+                .pause = w,
+                .search_host = kHost};
     }
     void Run() { RunLookup(elements()); }
 
@@ -403,8 +410,14 @@ TEST_F(RunFixture, ExhaustedMemoryOutsideTheFetchEndsTheRunAndReachesTheCaller) 
         void SetText(std::string_view) override { throw std::bad_alloc(); }
     } refusing;
     RunElements e = elements();
-    RunElements with_refusing{e.phrases, e.result, e.log,   refusing,
-                              e.fetch,   e.events, e.pause, e.search_host};
+    const RunElements with_refusing{.phrases = e.phrases,
+                                    .result = e.result,
+                                    .log = e.log,
+                                    .phrase_box = refusing,
+                                    .fetch = e.fetch,
+                                    .events = e.events,
+                                    .pause = e.pause,
+                                    .search_host = e.search_host};
     EXPECT_THROW(RunLookup(with_refusing), std::bad_alloc);
     EXPECT_EQ(Fetched().size(), 1u);
 }

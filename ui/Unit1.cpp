@@ -136,10 +136,14 @@ void TForm1::Button1Click() {
     // Every line goes to the run's journal too; a nested run writes to its outer run's.
     const phrasecount::RunJournal::Run journal_run(journal_);
     phrasecount::JournaledLog log(*Memo1, journal_, std::cerr);
-    const phrasecount::RunElements elements{
-        phrases, *Memo2,      log, *Edit1, fetcher, *phrasecount::toolkit::Application,
-        *pause_, search_host_};
-    phrasecount::RunLookup(elements);
+    phrasecount::RunLookup({.phrases = phrases,
+                            .result = *Memo2,
+                            .log = log,
+                            .phrase_box = *Edit1,
+                            .fetch = fetcher,
+                            .events = *phrasecount::toolkit::Application,
+                            .pause = *pause_,
+                            .search_host = search_host_});
 }
 
 void TForm1::Button2Click() { phrasecount::RequestStop(); }

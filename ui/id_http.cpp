@@ -2,13 +2,8 @@
 
 #include <utility>
 
-TIdHTTP::TIdHTTP(QObject* owner) : QObject(owner) {
-    // What the window stores for its client; nothing else of a request is configurable.
-    phrasecount::net::HttpSettings& request = client_.settings();
-    request.accept = "text/html, */*";
-    request.user_agent = "Mozilla/3.0 (compatible; Indy Library)";
-    request.allow_cookies = true;
-}
+// The request the window sends is the client's own: its settings' defaults are the window's.
+TIdHTTP::TIdHTTP(QObject* owner) : QObject(owner) {}
 
 phrasecount::FetchResult TIdHTTP::Get(const std::string& address) {
     phrasecount::net::HttpResult answer = client_.Get(address);
