@@ -153,22 +153,19 @@ void BM_LookupStep(benchmark::State& state) {
     floor->show();
     toolkit::Application->ProcessMessages();
 
-    const RunElements stock_run{.phrases = *form.ListBox1,
-                                .result = *stock,
-                                .log = *form.Memo1,
-                                .phrase_box = *form.Edit1,
-                                .fetch = *form.IdHTTP1,
-                                .events = *toolkit::Application,
-                                .pause = pause,
-                                .search_host = host};
-    const RunElements floor_run{.phrases = *form.ListBox1,
-                                .result = *floor,
-                                .log = *form.Memo1,
-                                .phrase_box = *form.Edit1,
-                                .fetch = *form.IdHTTP1,
-                                .events = *toolkit::Application,
-                                .pause = pause,
-                                .search_host = host};
+    // The same step over either baseline pane.
+    const auto run_over = [&](TextPane& result) {
+        return RunElements{.phrases = *form.ListBox1,
+                           .result = result,
+                           .log = *form.Memo1,
+                           .phrase_box = *form.Edit1,
+                           .fetch = *form.IdHTTP1,
+                           .events = *toolkit::Application,
+                           .pause = pause,
+                           .search_host = host};
+    };
+    const RunElements stock_run = run_over(*stock);
+    const RunElements floor_run = run_over(*floor);
     PaintWatch paints;
     bool painted = true;
     std::size_t steps = 0;
