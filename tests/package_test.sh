@@ -149,7 +149,7 @@ echo "PASS: the installed program starts"
 batch_out=$(cd "$work/run" && "$root/usr/bin/phrasecount-batch" --quiet) ||
     fail "the installed phrasecount-batch ended with status $?"
 [[ -z $batch_out ]] || fail "phrasecount-batch wrote '$batch_out' for an empty list"
-gzip -dc "$root/usr/share/man/man1/phrasecount-batch.1.gz" | grep -q '^\.SH EXIT STATUS' ||
+grep -q '^\.SH EXIT STATUS' <<<"$(gzip -dc "$root/usr/share/man/man1/phrasecount-batch.1.gz")" ||
     fail "the phrasecount-batch manual page does not read"
 echo "PASS: the installed phrasecount-batch runs, with its manual page"
 

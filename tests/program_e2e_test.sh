@@ -76,7 +76,10 @@ app=$!
 session_pids+=("$app")
 wait_for_window Form1
 window=$(xdotool search --onlyvisible --name '^Form1$' | head -n 1)
-xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (48 x 48)' || fail "the window has no 48x48 icon"
+# Read whole first: grep -q would stop reading the long icon data, and under pipefail the
+# writer's SIGPIPE would fail the check.
+icons=$(xprop -id "$window" _NET_WM_ICON)
+grep -q 'Icon (48 x 48)' <<<"$icons" || fail "the window has no 48x48 icon"
 click_at $((439 + 97 / 2)) $((8 + 65 / 2))
 wait_for_requests "$work/requests.log" $((before + 1)) 30 || fail "no request"
 mapfile -t got < <(request_lines "$work/requests.log")
