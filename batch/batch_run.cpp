@@ -6,7 +6,6 @@
 #endif
 
 #include <cerrno>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -17,9 +16,9 @@
 #include "lookup/pane_text.h"
 #include "lookup/phrase_file.h"
 #include "lookup/search_host.h"
-#include "lookup/system.h"
 #include "net/http_client.h"
 #include "options.h"
+#include "platform/system.h"
 #include "progress.h"
 #include "record_file.h"
 #include "records.h"
@@ -41,30 +40,6 @@ void Say(int fd, std::string_view text) {
 int BadInput(const Streams& streams, std::string_view message) {
     Say(streams.error, ErrorBoxText(message) + "\n");
     return ExitBadUsage;
-}
-
-PhraseFileText ReadStandardInput(int fd) {
-    PhraseFileText result;
-    std::string& bytes = result.bytes;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got == 0) break;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            result.error = std::string("Cannot read standard input. ") + std::strerror(errno);
-            return result;
-        }
-        // The phrase file's limit holds for a list that comes through a pipe too.
-        if (static_cast<std::size_t>(got) > kPhraseFileLimit - bytes.size()) {
-            result.error = "Cannot read standard input. It is larger than the " +
-                           std::to_string(kPhraseFileLimit >> 20) + " MiB a phrase list may have";
-            bytes.clear();
-            return result;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-    return result;
 }
 
 // Every phrase allocates and frees a few buffers the size of its page (the body, the pane
@@ -205,7 +180,7 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
 
     // The phrases stay views into the file's text: a list of a million costs its bytes and
     // a view each, not a string each.
-    const PhraseFileText text = options.phrase_file == "-" ? ReadStandardInput(streams.input)
+    const PhraseFileText text = options.phrase_file == "-" ? ReadPhraseInput(streams.input)
                                                            : ReadPhraseFile(options.phrase_file);
     if (!text.error.empty()) return BadInput(streams, text.error);
     const std::vector<std::string_view> phrases_of_file = PhraseViews(text.bytes);

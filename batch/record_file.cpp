@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "lookup/system.h"
+#include "platform/system.h"
 
 namespace phrasecount::batch {
 

@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "count_fragment.h"
+#include "platform/system.h"
 #include "query_address.h"
-#include "system.h"
 
 namespace phrasecount {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "system.h"
+#include "platform/system.h"
 
 namespace phrasecount {
 namespace {
@@ -29,6 +29,32 @@ std::string LimitText(std::size_t limit) {
     constexpr std::size_t kMiB = std::size_t{1} << 20;
     if (limit >= kMiB && limit % kMiB == 0) return std::to_string(limit / kMiB) + " MiB";
     return std::to_string(limit) + (limit == 1 ? " byte" : " bytes");
+}
+
+// The bytes, or the error box's message about `source` ("file "<full path>"", "standard
+// input").
+PhraseFileText PhraseText(FileRead read, const std::string& source, std::size_t limit) {
+    PhraseFileText result;
+    const std::string cannot_read = "Cannot read " + source + ". ";
+    switch (read.failure) {
+        case FileFailure::None:
+            result.bytes = std::move(read.bytes);
+            break;
+        case FileFailure::Open:
+            result.error = "Cannot open " + source + ". " + Reason(read.reason);
+            break;
+        case FileFailure::Read:
+            result.error = cannot_read + Reason(read.reason);
+            break;
+        case FileFailure::TooLarge:
+            result.error = cannot_read + "It is too large to load";
+            break;
+        case FileFailure::OverLimit:
+            result.error = cannot_read + "It is larger than the " + LimitText(limit) +
+                           " a phrase list may have";
+            break;
+    }
+    return result;
 }
 
 }  // namespace
@@ -65,28 +91,11 @@ PhraseFileResult LoadPhraseFile(const std::string& path, std::size_t limit) {
 }
 
 PhraseFileText ReadPhraseFile(const std::string& path, std::size_t limit) {
-    PhraseFileText result;
-    FileRead file = ReadSharedFile(path, limit);
-    const std::string quoted = "\"" + FullPath(path) + "\". ";
-    switch (file.failure) {
-        case FileFailure::None:
-            result.bytes = std::move(file.bytes);
-            break;
-        case FileFailure::Open:
-            result.error = "Cannot open file " + quoted + Reason(file.reason);
-            break;
-        case FileFailure::Read:
-            result.error = "Cannot read file " + quoted + Reason(file.reason);
-            break;
-        case FileFailure::TooLarge:
-            result.error = "Cannot read file " + quoted + "It is too large to load";
-            break;
-        case FileFailure::OverLimit:
-            result.error = "Cannot read file " + quoted + "It is larger than the " +
-                           LimitText(limit) + " a phrase list may have";
-            break;
-    }
-    return result;
+    return PhraseText(ReadSharedFile(path, limit), "file \"" + FullPath(path) + "\"", limit);
+}
+
+PhraseFileText ReadPhraseInput(int descriptor, std::size_t limit) {
+    return PhraseText(ReadStream(descriptor, limit), "standard input", limit);
 }
 
 }  // namespace phrasecount

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "elements.h"
-#include "system.h"
+#include "platform/system.h"
 
 // Every run's log lines, kept in a file of their own as they are logged, so that a crash,
 // a killed session or a closed window does not take a run's results with it.

@@ -3,15 +3,8 @@
 #include <cstdlib>
 #include <string>
 
-#ifdef _WIN32
-#include <winsock2.h>
-#include <ws2tcpip.h>
-#else
-#include <arpa/inet.h>
-#include <sys/socket.h>
-#endif
-
 #include "hex.h"
+#include "platform/network.h"
 
 namespace phrasecount {
 namespace {
@@ -60,9 +53,8 @@ std::string PortProblem(std::string_view port) {
 // "[" IPv6 address "]", the address as the system's own parser reads it (no zone).
 std::string Ipv6Problem(std::string_view literal) {
     if (literal.size() < 4 || literal.back() != ']') return "the IPv6 address is not closed by ']'";
-    const std::string inside(literal.substr(1, literal.size() - 2));
-    unsigned char address[16];
-    if (inet_pton(AF_INET6, inside.c_str(), address) != 1) return "the IPv6 address is malformed";
+    if (!IsIpv6Address(std::string(literal.substr(1, literal.size() - 2))))
+        return "the IPv6 address is malformed";
     return {};
 }
 

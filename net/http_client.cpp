@@ -2,12 +2,6 @@
 
 #include <curl/curl.h>
 
-#ifdef _WIN32
-#include <winsock2.h>
-#else
-#include <poll.h>
-#endif
-
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -16,6 +10,7 @@
 #include "net/address.h"
 #include "net/answer_reader.h"
 #include "net/curl_handle.h"
+#include "platform/network.h"
 
 namespace phrasecount::net {
 namespace {
@@ -67,13 +62,7 @@ bool KeptConnectionHasInput(CURL* h) {
         socket == CURL_SOCKET_BAD) {
         return false;
     }
-#ifdef _WIN32
-    WSAPOLLFD waiting{socket, POLLRDNORM, 0};
-    return ::WSAPoll(&waiting, 1, 0) > 0;
-#else
-    pollfd waiting{socket, POLLIN, 0};
-    return ::poll(&waiting, 1, 0) > 0;
-#endif
+    return SocketHasInput(static_cast<std::intptr_t>(socket));
 }
 
 // Sets options on one handle until libcurl refuses one, and then names that one.

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -184,6 +187,43 @@ TEST(BatchProcess, ASecondSignalEndsAtOnceKeepingTheRecords) {
     // p1's record, and nothing of p2, whose fetch the second signal cut short.
     EXPECT_EQ(process.out().substr(0, 5), "p1:\xCD\xF8") << process.out();
     EXPECT_EQ(process.out().find("p2"), std::string::npos) << process.out();
+}
+
+// `yes | phrasecount-batch -`: standard input that never ends is refused once it passes the
+// phrase list's 512 MiB, as a file that large is, and the program reads no further. Should
+// it read on, the writer gives up a MiB past the limit and the program is stopped.
+TEST(BatchProcess, StandardInputThatNeverEndsIsRefusedAtTheListsLimit) {
+    constexpr std::size_t kLimit = std::size_t{512} << 20;
+    TempDir dir;
+    const auto pipe = dir.path() / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // Nothing may reach the search service should the list be taken after all.
+    Process process(dir, {"--host=127.0.0.1:1", "-"}, pipe.string());
+    const auto ignored = std::signal(SIGPIPE, SIG_IGN);  // the program's hang-up: EPIPE
+    const int input = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(input, 0);
+    std::string lines;
+    for (int n = 0; n < 32768; ++n) lines += "a\n";
+    std::size_t written = 0;
+    while (written <= kLimit + (1 << 20)) {
+        const ssize_t wrote = ::write(input, lines.data(), lines.size());
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) break;
+        written += static_cast<std::size_t>(wrote);
+    }
+    ::close(input);
+    std::signal(SIGPIPE, ignored);
+    if (written > kLimit + (1 << 20)) {
+        ::kill(process.pid(), SIGKILL);
+        ADD_FAILURE() << "the program read " << written << " bytes of standard input";
+    }
+    const Exit exit = process.Wait();
+    EXPECT_FALSE(exit.signalled);
+    EXPECT_EQ(exit.status, 2);
+    EXPECT_EQ(
+        process.err(),
+        "Cannot read standard input. It is larger than the 512 MiB a phrase list may have.\n");
+    EXPECT_EQ(process.out(), "");
 }
 
 // On a terminal the progress line is redrawn in place after each phrase, and ends with the

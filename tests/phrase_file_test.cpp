@@ -3,6 +3,7 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,9 +16,11 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "as_nobody.h"
+#include "bytes_match.h"
 #include "temp_dir.h"
 
 namespace phrasecount {
@@ -187,6 +190,48 @@ std::string OverLimit(const std::string& path, const std::string& limit) {
            " a phrase list may have";
 }
 
+std::string InputOverLimit(const std::string& limit) {
+    return "Cannot read standard input. It is larger than the " + limit + " a phrase list may have";
+}
+
+// Standard input as a pipe gives it: `text` from a writer of its own, then, if `endless`,
+// lines of "a" until the reader hangs up (or, should it never, until `endless` bytes in all,
+// so that a reader without a limit ends too and fails the test rather than the machine).
+// `written` is how much the writer got into the pipe.
+struct ThroughInput {
+    PhraseFileText text;
+    std::size_t written = 0;
+};
+
+ThroughInput ReadThroughInput(const std::string& text, std::size_t limit, std::size_t endless = 0) {
+    int ends[2];
+    EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+    std::size_t written = 0;
+    std::thread writer([&] {
+        const auto put = [&](std::string_view bytes) {
+            while (!bytes.empty()) {
+                const ssize_t sent = ::send(ends[1], bytes.data(), bytes.size(), MSG_NOSIGNAL);
+                if (sent <= 0) return false;
+                written += static_cast<std::size_t>(sent);
+                bytes.remove_prefix(static_cast<std::size_t>(sent));
+            }
+            return true;
+        };
+        std::string lines;
+        for (int n = 0; n < 4096; ++n) lines += "a\n";
+        if (put(text))
+            while (written < endless && put(lines)) {
+            }
+        ::close(ends[1]);
+    });
+    ThroughInput result;
+    result.text = ReadPhraseInput(ends[0], limit);
+    ::close(ends[0]);  // the writer's hang-up
+    writer.join();
+    result.written = written;
+    return result;
+}
+
 // Sparse, so that even half a gigabyte costs no disk.
 std::string SparseFile(const TempDir& dir, std::size_t size) {
     const auto file = dir.Write("end.txt", "");
@@ -229,6 +274,16 @@ TEST_P(PhraseFileLimitTest, UpToTheLimitAFileLoadsAndOneByteMoreIsRefused) {
         EXPECT_TRUE(loaded.phrases.empty());
         EXPECT_EQ(loaded.error, OverLimit(file, c.refusal));
     }
+
+    // The same list through standard input: the same limit, in the same words.
+    const PhraseFileText input = ReadThroughInput(text, c.limit).text;
+    if (c.refusal == nullptr) {
+        EXPECT_EQ(input.error, "");
+        EXPECT_TRUE(testing_support::BytesEqual(input.bytes, text));
+    } else {
+        EXPECT_TRUE(input.bytes.empty());
+        EXPECT_EQ(input.error, InputOverLimit(c.refusal));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -257,6 +312,17 @@ TEST(PhraseFileTest, AFileThatNeverEndsIsRefusedAtTheLimit) {
     std::filesystem::create_symlink("/dev/zero", zeros);
     EXPECT_EQ(LoadPhraseFile(zeros, 1 << 20).error,
               "Cannot open file \"" + zeros.string() + "\". It is not a regular file");
+}
+
+// `yes | phrasecount-batch -`: a writer that never stops is refused once the limit is
+// passed, its bytes given back, not read until memory runs out.
+TEST(PhraseFileTest, StandardInputThatNeverEndsIsRefusedAtTheLimit) {
+    constexpr std::size_t kLimit = std::size_t{1} << 20;
+    const ThroughInput read = ReadThroughInput("", kLimit, 64 * kLimit);
+    EXPECT_EQ(read.text.error, InputOverLimit("1 MiB"));
+    EXPECT_TRUE(read.text.bytes.empty());
+    // What the pipe itself holds may pass the limit; the reader stopped at it.
+    EXPECT_LT(read.written, 2 * kLimit);
 }
 
 TEST(PhraseFileTest, AnUnreadableFileGivesTheSystemsReason) {

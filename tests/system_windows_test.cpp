@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "lookup/phrase_file.h"
-#include "lookup/system.h"
+#include "platform/system.h"
 #include "temp_dir.h"
 
 namespace phrasecount {

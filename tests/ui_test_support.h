@@ -20,7 +20,7 @@
 
 #include "lookup/count_fragment.h"
 #include "lookup/elements.h"
-#include "lookup/scope_exit.h"
+#include "platform/scope_exit.h"
 
 namespace phrasecount::testing_support {
 

@@ -9,9 +9,9 @@
 #include <utility>
 
 #include "lookup/phrase_file.h"
-#include "lookup/scope_exit.h"
 #include "lookup/search_host.h"
-#include "lookup/system.h"
+#include "platform/scope_exit.h"
+#include "platform/system.h"
 #include "ui/form1_geometry.h"
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/error_box.h"

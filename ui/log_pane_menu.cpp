@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "lookup/run_journal.h"
-#include "lookup/system.h"
+#include "platform/system.h"
 #include "ui/toolkit/error_box.h"
 #include "ui/toolkit/log_pane.h"
 

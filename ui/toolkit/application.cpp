@@ -7,7 +7,7 @@
 
 #include "error_box.h"
 #include "glyph_blending.h"
-#include "lookup/system.h"
+#include "platform/system.h"
 #include "session_bus.h"
 
 namespace phrasecount::toolkit {

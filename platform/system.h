@@ -26,6 +26,11 @@ struct FileRead {
 // are ever held.
 FileRead ReadSharedFile(const std::string& path, std::size_t limit);
 
+// What an open descriptor (standard input, say) gives until its end, as raw bytes, under the
+// same limit: more than `limit` bytes are refused as OverLimit, and no more than `limit` of
+// them are ever held, however long the writer goes on. The descriptor stays open.
+FileRead ReadStream(int descriptor, std::size_t limit);
+
 // The path joined to the working directory unless it is absolute already.
 std::string FullPath(const std::string& path);
 

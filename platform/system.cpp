@@ -6,6 +6,7 @@
 #include <utility>
 
 #ifdef _WIN32
+#include <io.h>
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -46,6 +47,36 @@ std::string SystemMessage(DWORD code) {
     return message;
 }
 
+// Reads to the end, or to the limit: the one loop behind every whole read, so that a file
+// and a pipe are bounded alike. A pipe whose writer has gone reports a broken pipe, which is
+// its end.
+FileRead ReadBounded(HANDLE file, std::size_t limit) {
+    FileRead result;
+    try {
+        char buffer[1 << 16];
+        for (;;) {
+            DWORD got = 0;
+            if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr)) {
+                const DWORD code = GetLastError();
+                if (code == ERROR_BROKEN_PIPE) break;
+                result.failure = FileFailure::Read;
+                result.reason = SystemMessage(code);
+                break;
+            }
+            if (got == 0) break;
+            if (got > limit - result.bytes.size()) {
+                result.failure = FileFailure::OverLimit;
+                break;
+            }
+            result.bytes.append(buffer, got);
+        }
+    } catch (const std::bad_alloc&) {
+        result.failure = FileFailure::TooLarge;
+    }
+    if (result.failure != FileFailure::None) std::string().swap(result.bytes);
+    return result;
+}
+
 }  // namespace
 
 FileRead ReadSharedFile(const std::string& path, std::size_t limit) {
@@ -60,32 +91,23 @@ FileRead ReadSharedFile(const std::string& path, std::size_t limit) {
     }
     LARGE_INTEGER size{};
     if (GetFileSizeEx(file, &size) && static_cast<unsigned long long>(size.QuadPart) > limit) {
-        CloseHandle(file);
         result.failure = FileFailure::OverLimit;
-        return result;
+    } else {
+        result = ReadBounded(file, limit);
     }
-    try {
-        char buffer[1 << 16];
-        for (;;) {
-            DWORD got = 0;
-            if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr)) {
-                result.failure = FileFailure::Read;
-                result.reason = SystemMessage(GetLastError());
-                break;
-            }
-            if (got == 0) break;
-            if (got > limit - result.bytes.size()) {
-                result.failure = FileFailure::OverLimit;
-                break;
-            }
-            result.bytes.append(buffer, got);
-        }
-    } catch (const std::bad_alloc&) {
-        result.failure = FileFailure::TooLarge;
-    }
-    if (result.failure != FileFailure::None) std::string().swap(result.bytes);
     CloseHandle(file);
     return result;
+}
+
+FileRead ReadStream(int descriptor, std::size_t limit) {
+    const auto file = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+    if (file == INVALID_HANDLE_VALUE) {
+        FileRead result;
+        result.failure = FileFailure::Read;
+        result.reason = SystemMessage(ERROR_INVALID_HANDLE);
+        return result;
+    }
+    return ReadBounded(file, limit);
 }
 
 std::string FullPath(const std::string& path) {
@@ -208,6 +230,32 @@ FileRead Failed(FileFailure failure, std::string reason) {
     return result;
 }
 
+// Reads to the end, or to the limit: the one loop behind every whole read, so that a file
+// and a pipe are bounded alike. `expected` is what the file's size promises, taken at once.
+FileRead ReadBounded(int descriptor, std::size_t limit, std::size_t expected) {
+    FileRead result;
+    try {
+        result.bytes.reserve(expected);
+        // Whole blocks only, since some files of /proc refuse reads of odd sizes; the one
+        // that passes the limit is never kept.
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+            if (got == 0) break;
+            if (got < 0) {
+                if (errno == EINTR) continue;
+                return Failed(FileFailure::Read, std::strerror(errno));
+            }
+            if (static_cast<std::size_t>(got) > limit - result.bytes.size())
+                return Failed(FileFailure::OverLimit, "");
+            result.bytes.append(buffer, static_cast<std::size_t>(got));
+        }
+    } catch (const std::bad_alloc&) {
+        return Failed(FileFailure::TooLarge, "");
+    }
+    return result;
+}
+
 }  // namespace
 
 FileRead ReadSharedFile(const std::string& path, std::size_t limit) {
@@ -225,28 +273,10 @@ FileRead ReadSharedFile(const std::string& path, std::size_t limit) {
     // Refused before a byte is read when the size says so already.
     if (static_cast<std::uintmax_t>(info.st_size) > limit)
         return Failed(FileFailure::OverLimit, "");
-    FileRead result;
-    try {
-        result.bytes.reserve(static_cast<std::size_t>(info.st_size));
-        // Whole blocks only, since some files of /proc refuse reads of odd sizes; the one
-        // that passes the limit is never kept.
-        char buffer[1 << 16];
-        for (;;) {
-            const ssize_t got = ::read(file, buffer, sizeof buffer);
-            if (got == 0) break;
-            if (got < 0) {
-                if (errno == EINTR) continue;
-                return Failed(FileFailure::Read, std::strerror(errno));
-            }
-            if (static_cast<std::size_t>(got) > limit - result.bytes.size())
-                return Failed(FileFailure::OverLimit, "");
-            result.bytes.append(buffer, static_cast<std::size_t>(got));
-        }
-    } catch (const std::bad_alloc&) {
-        return Failed(FileFailure::TooLarge, "");
-    }
-    return result;
+    return ReadBounded(file, limit, static_cast<std::size_t>(info.st_size));
 }
+
+FileRead ReadStream(int descriptor, std::size_t limit) { return ReadBounded(descriptor, limit, 0); }
 
 std::string FullPath(const std::string& path) {
     if (!path.empty() && path.front() == '/') return path;
