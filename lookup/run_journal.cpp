@@ -1,8 +1,9 @@
 #include "run_journal.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
+
+#include "platform/paths.h"
 
 namespace phrasecount {
 namespace {
@@ -10,63 +11,27 @@ namespace {
 // Enough names for every run that can start within one millisecond.
 constexpr int kNameAttempts = 100;
 
-#ifdef _WIN32
-constexpr char kSeparator = '\\';
-#else
-constexpr char kSeparator = '/';
-#endif
-
-bool IsAbsolute(const char* path) {
-    if (path == nullptr || *path == '\0') return false;
-#ifdef _WIN32
-    const std::string_view p(path);
-    return p.size() >= 3 && p[1] == ':' && (p[2] == '\\' || p[2] == '/');
-#else
-    return *path == '/';
-#endif
-}
-
-std::string Joined(std::string folder, std::string_view name) {
-    if (!folder.empty() && folder.back() != '/' && folder.back() != kSeparator) {
-        folder += kSeparator;
-    }
-    folder += name;
-    return folder;
-}
-
 std::string Failure(const std::string& path, const std::string& reason) {
     return "phrasecount: cannot write the run's journal \"" + path + "\": " + reason +
            "; the run goes on without it";
 }
 
-}  // namespace
-
-RunsFolderChoice RunsFolderFor(const char* state_home, const char* home) {
+RunsFolderChoice RunsFolderIn(const std::optional<std::string>& state) {
     RunsFolderChoice choice;
-    std::string base;
-    if (IsAbsolute(state_home)) {
-        base = state_home;
-    } else if (IsAbsolute(home)) {
-#ifdef _WIN32
-        base = home;
-#else
-        base = Joined(Joined(home, ".local"), "state");
-#endif
-    } else {
+    if (!state)
         choice.error = "Neither XDG_STATE_HOME nor HOME is an absolute path";
-        return choice;
-    }
-    choice.path = Joined(Joined(base, "phrasecount"), "runs");
+    else
+        choice.path = JoinedPath(JoinedPath(*state, "phrasecount"), "runs");
     return choice;
 }
 
-RunsFolderChoice RunsFolder() {
-#ifdef _WIN32
-    return RunsFolderFor(nullptr, std::getenv("LOCALAPPDATA"));
-#else
-    return RunsFolderFor(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
-#endif
+}  // namespace
+
+RunsFolderChoice RunsFolderFor(const char* state_home, const char* home) {
+    return RunsFolderIn(StateFolderFor(state_home, home));
 }
+
+RunsFolderChoice RunsFolder() { return RunsFolderIn(StateFolder()); }
 
 std::string JournalFileName(const LocalTime& t, int attempt) {
     char name[96];
@@ -102,7 +67,7 @@ std::optional<std::string> RunJournal::Open() {
         return Failure(folder_.path, *failed);
     }
     for (int attempt = 1; attempt <= kNameAttempts; ++attempt) {
-        const std::string path = Joined(folder_.path, JournalFileName(start_, attempt));
+        const std::string path = JoinedPath(folder_.path, JournalFileName(start_, attempt));
         std::string reason;
         switch (file_.Create(path, reason)) {
             case NewFile::Outcome::Created:
@@ -114,7 +79,7 @@ std::optional<std::string> RunJournal::Open() {
                 return Failure(path, reason);
         }
     }
-    return Failure(Joined(folder_.path, JournalFileName(start_, 1)),
+    return Failure(JoinedPath(folder_.path, JournalFileName(start_, 1)),
                    "every name for this start time is taken");
 }
 

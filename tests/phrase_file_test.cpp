@@ -45,7 +45,7 @@ TEST_P(PhraseFileSplitTest, OneLineOnePhrase) {
     EXPECT_EQ(loaded.error, "");
     EXPECT_EQ(loaded.phrases, GetParam().phrases);
     // The batch command's views into the text follow the same rules.
-    const PhraseFileText text = ReadPhraseFile(file);
+    const PhraseFileText text = ReadPhraseFile(file.string());
     EXPECT_EQ(text.error, "");
     const std::vector<std::string_view> views = PhraseViews(text.bytes);
     EXPECT_EQ(Phrases(views.begin(), views.end()), GetParam().phrases);

@@ -3,14 +3,18 @@
 // by `make cross-check`; the POSIX side is covered in phrase_file_test.cpp.
 #ifdef _WIN32
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <io.h>
 #include <windows.h>
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lookup/phrase_file.h"
+#include "lookup/run_journal.h"
 #include "platform/system.h"
 #include "temp_dir.h"
 
@@ -63,7 +67,7 @@ TEST(WindowsSystemTest, AFileOpenForWritingElsewhereIsRefusedWithAOneLineReason)
     {
         const OtherProgramsHandle writer(file, GENERIC_WRITE);
         ASSERT_TRUE(writer.open());
-        const FileRead read = ReadSharedFile(file);
+        const FileRead read = ReadSharedFile(file, kPhraseFileLimit);
         EXPECT_EQ(read.failure, FileFailure::Open);
         EXPECT_EQ(read.reason.find_first_of("\r\n"), std::string::npos) << read.reason;
         EXPECT_FALSE(read.reason.empty());
@@ -115,6 +119,52 @@ TEST(WindowsSystemTest, ProgramFileIsThisProgramsExe) {
     EXPECT_EQ(std::filesystem::path(program).filename().string(), "core_tests.exe");
     EXPECT_TRUE(std::filesystem::is_regular_file(program)) << program;
     EXPECT_EQ(FullPath(program), program);
+}
+
+// Standard input as a Windows pipe gives it: `text`, then, up to `endless` bytes in all,
+// lines of "a" until the reader hangs up.
+PhraseFileText ReadThroughPipe(const std::string& text, std::size_t limit,
+                               std::size_t endless = 0) {
+    int ends[2];
+    EXPECT_EQ(_pipe(ends, 1 << 16, _O_BINARY), 0);
+    std::thread writer([&] {
+        std::size_t written = 0;
+        const auto put = [&](const std::string& bytes) {
+            const int wrote = _write(ends[1], bytes.data(), static_cast<unsigned>(bytes.size()));
+            if (wrote > 0) written += static_cast<std::size_t>(wrote);
+            return wrote == static_cast<int>(bytes.size());
+        };
+        const std::string lines(8192, 'a');
+        if (put(text))
+            while (written < endless && put(lines)) {
+            }
+        _close(ends[1]);
+    });
+    PhraseFileText read = ReadPhraseInput(ends[0], limit);
+    _close(ends[0]);
+    writer.join();
+    return read;
+}
+
+// A pipe whose writer has gone reports a broken pipe: that is its end, not a failure.
+TEST(WindowsSystemTest, StandardInputIsReadToItsEndAndRefusedPastTheLimit) {
+    const PhraseFileText list = ReadThroughPipe("a\r\nb", 1 << 20);
+    EXPECT_EQ(list.error, "");
+    EXPECT_EQ(list.bytes, "a\r\nb");
+
+    const PhraseFileText endless = ReadThroughPipe("", 1 << 20, 64 << 20);
+    EXPECT_EQ(endless.error,
+              "Cannot read standard input. It is larger than the 1 MiB a phrase list may have");
+    EXPECT_TRUE(endless.bytes.empty());
+}
+
+TEST(WindowsSystemTest, TheRunsFolderIsUnderLocalAppDataInTheSystemsSpelling) {
+    EXPECT_EQ(RunsFolderFor(nullptr, "C:\\Users\\u\\AppData\\Local").path,
+              "C:\\Users\\u\\AppData\\Local\\phrasecount\\runs");
+    EXPECT_EQ(RunsFolderFor(nullptr, "D:/local/").path, "D:/local/phrasecount\\runs");
+    // No drive, no absolute path.
+    EXPECT_EQ(RunsFolderFor(nullptr, "\\local").path, "");
+    EXPECT_NE(RunsFolderFor(nullptr, "\\local").error, "");
 }
 
 }  // namespace

@@ -1,0 +1,52 @@
+#include "paths.h"
+
+#include <cstdlib>
+
+namespace phrasecount {
+namespace {
+
+#ifdef _WIN32
+constexpr char kSeparator = '\\';
+#else
+constexpr char kSeparator = '/';
+#endif
+
+}  // namespace
+
+bool IsAbsolutePath(const char* path) {
+    if (path == nullptr || *path == '\0') return false;
+#ifdef _WIN32
+    const std::string_view p(path);
+    return p.size() >= 3 && p[1] == ':' && (p[2] == '\\' || p[2] == '/');
+#else
+    return *path == '/';
+#endif
+}
+
+std::string JoinedPath(std::string folder, std::string_view name) {
+    if (!folder.empty() && folder.back() != '/' && folder.back() != kSeparator) {
+        folder += kSeparator;
+    }
+    folder += name;
+    return folder;
+}
+
+std::optional<std::string> StateFolderFor(const char* state_home, const char* home) {
+    if (IsAbsolutePath(state_home)) return std::string(state_home);
+    if (!IsAbsolutePath(home)) return std::nullopt;
+#ifdef _WIN32
+    return std::string(home);
+#else
+    return JoinedPath(JoinedPath(home, ".local"), "state");
+#endif
+}
+
+std::optional<std::string> StateFolder() {
+#ifdef _WIN32
+    return StateFolderFor(nullptr, std::getenv("LOCALAPPDATA"));
+#else
+    return StateFolderFor(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+#endif
+}
+
+}  // namespace phrasecount
