@@ -231,30 +231,35 @@ std::vector<std::string> GbkCharacters(bool gb2312) {
     return characters;
 }
 
-// Draws the characters in the phrase box, a few at a time (it shows a handful), and in the
+enum class Place { kPhraseBox, kResultPane };
+
+// Draws the characters in the phrase box, a few at a time (it shows a handful), or in the
 // result pane, a screenful at a time.
-void DrawAll(TForm1& form, const std::vector<std::string>& characters) {
+void Draw(TForm1& form, const std::vector<std::string>& characters, Place place) {
     constexpr std::size_t kInBox = 4;
     constexpr std::size_t kPerLine = 40;
     constexpr std::size_t kInPane = 14 * kPerLine;
-    for (std::size_t at = 0; at < characters.size(); at += kInBox) {
+    const std::size_t step = place == Place::kPhraseBox ? kInBox : kInPane;
+    for (std::size_t at = 0; at < characters.size(); at += step) {
         std::string shown;
-        for (std::size_t i = at; i < std::min(at + kInBox, characters.size()); ++i) {
+        for (std::size_t i = at; i < std::min(at + step, characters.size()); ++i) {
             shown += characters[i];
+            if (place == Place::kResultPane && (i + 1) % kPerLine == 0) shown += "\r\n";
         }
-        form.Edit1->SetText(shown);
-        form.Edit1->repaint();
-    }
-    for (std::size_t at = 0; at < characters.size(); at += kInPane) {
-        std::string page;
-        for (std::size_t i = at; i < std::min(at + kInPane, characters.size()); ++i) {
-            page += characters[i];
-            if ((i + 1) % kPerLine == 0) page += "\r\n";
+        if (place == Place::kPhraseBox) {
+            form.Edit1->SetText(shown);
+            form.Edit1->repaint();
+        } else {
+            form.Memo2->SetText(shown);
+            form.Memo2->viewport()->repaint();
         }
-        form.Memo2->SetText(page);
-        form.Memo2->viewport()->repaint();
     }
 }
+
+struct Growth {
+    double own_mb = 0;
+    double in_use_mb = 0;
+};
 
 void BM_GlyphCache(benchmark::State& state) {
     TForm1 form;
@@ -263,42 +268,53 @@ void BM_GlyphCache(benchmark::State& state) {
     const std::vector<std::string> gb2312 = GbkCharacters(true);
     const std::vector<std::string> rest = GbkCharacters(false);
     // The characters of the window itself first, so that what follows is only new glyphs.
-    DrawAll(form, {"\xCD\xAC"});
-    const double start_own = OwnMb();
-    const double start_in_use = MallocInUseMb();
-    double gb2312_own = 0, gb2312_in_use = 0, all_own = 0, all_in_use = 0, again_own = 0,
-           again_in_use = 0;
-    for (auto _ : state) {
-        DrawAll(form, gb2312);
-        gb2312_own = OwnMb() - start_own;
-        gb2312_in_use = MallocInUseMb() - start_in_use;
-        DrawAll(form, rest);
-        all_own = OwnMb() - start_own;
-        all_in_use = MallocInUseMb() - start_in_use;
-        DrawAll(form, gb2312);
-        DrawAll(form, rest);
-        again_own = OwnMb() - start_own - all_own;
-        again_in_use = MallocInUseMb() - start_in_use - all_in_use;
-    }
-    state.counters["gb2312_mb"] = gb2312_own;
-    state.counters["gbk_mb"] = all_own;
-    state.counters["again_mb"] = again_own;
-    const std::size_t gbk_count = gb2312.size() + rest.size();
-    auto row = [](const std::string& what, double own, double in_use, std::size_t characters) {
-        bench::SummaryRow(
-            "glyph cache, " + what + ", phrase box (48 px) and panes (11 px)",
-            "+" + bench::Fixed(own, 1) + " MB own", "+" + bench::Fixed(in_use, 1) + " MB malloc'd",
-            characters > 0
-                ? bench::Fixed(own * (1 << 20) / static_cast<double>(characters) / 1024, 2) +
-                      " KB/character"
-                : "-",
-            "bounded", "-");
+    for (Place place : {Place::kPhraseBox, Place::kResultPane}) Draw(form, {"\xCD\xAC"}, place);
+    auto measure = [&](const std::vector<std::string>& characters, Place place) {
+        const double own = OwnMb();
+        const double in_use = MallocInUseMb();
+        Draw(form, characters, place);
+        return Growth{OwnMb() - own, MallocInUseMb() - in_use};
     };
-    row("every GB2312 code (" + Grouped(static_cast<int>(gb2312.size())) + ") drawn once",
-        gb2312_own, gb2312_in_use, gb2312.size());
-    row("every GBK code (" + Grouped(static_cast<int>(gbk_count)) + ") drawn once", all_own,
-        all_in_use, gbk_count);
-    row("every GBK code drawn again", again_own, again_in_use, 0);
+    Growth box_gb2312, box_rest, pane_gb2312, pane_rest, again;
+    for (auto _ : state) {
+        box_gb2312 = measure(gb2312, Place::kPhraseBox);
+        box_rest = measure(rest, Place::kPhraseBox);
+        pane_gb2312 = measure(gb2312, Place::kResultPane);
+        pane_rest = measure(rest, Place::kResultPane);
+        const double own = OwnMb();
+        const double in_use = MallocInUseMb();
+        for (Place place : {Place::kPhraseBox, Place::kResultPane}) {
+            Draw(form, gb2312, place);
+            Draw(form, rest, place);
+        }
+        again = {OwnMb() - own, MallocInUseMb() - in_use};
+    }
+    const std::size_t gbk_count = gb2312.size() + rest.size();
+    auto row = [](const std::string& what, Growth growth, std::size_t characters) {
+        const std::string per_character =
+            characters > 0
+                ? bench::Fixed(growth.own_mb * 1024 / static_cast<double>(characters), 2) +
+                      " KB/character"
+                : "-";
+        bench::SummaryRow("glyph cache, " + what, "+" + bench::Fixed(growth.own_mb, 1) + " MB own",
+                          "+" + bench::Fixed(growth.in_use_mb, 1) + " MB malloc'd", per_character,
+                          "bounded", "-");
+    };
+    const std::string gb2312_codes =
+        "every GB2312 code (" + Grouped(static_cast<int>(gb2312.size())) + ") drawn once";
+    const std::string gbk_codes =
+        "every GBK code (" + Grouped(static_cast<int>(gbk_count)) + ") drawn once";
+    auto sum = [](Growth a, Growth b) {
+        return Growth{a.own_mb + b.own_mb, a.in_use_mb + b.in_use_mb};
+    };
+    row("phrase box (48 px), " + gb2312_codes, box_gb2312, gb2312.size());
+    row("phrase box (48 px), " + gbk_codes, sum(box_gb2312, box_rest), gbk_count);
+    row("panes (11 px), " + gb2312_codes, pane_gb2312, gb2312.size());
+    row("panes (11 px), " + gbk_codes, sum(pane_gb2312, pane_rest), gbk_count);
+    row("every GBK code drawn again in both", again, 0);
+    state.counters["box_gbk_mb"] = box_gb2312.own_mb + box_rest.own_mb;
+    state.counters["panes_gbk_mb"] = pane_gb2312.own_mb + pane_rest.own_mb;
+    state.counters["again_mb"] = again.own_mb;
 }
 
 BENCHMARK(BM_RunMemory)
