@@ -120,8 +120,12 @@ TEST(PaneBytesTest, TheWidgetAlwaysHoldsTheStretchItIsTold) {
                     bytes.Held(piece);
                     break;
                 }
-                default:
+                case 3:
                     ASSERT_NO_FATAL_FAILURE(widget.DropLines(bytes.DropHead(random() % 2000)));
+                    break;
+                default:
+                    ASSERT_NO_FATAL_FAILURE(
+                        widget.DropLines(bytes.DropHead(random() % 2000, random() % 12)));
                     break;
             }
             ASSERT_NO_FATAL_FAILURE(ExpectInvariants(bytes, widget)) << "round " << round;
@@ -185,6 +189,41 @@ TEST(PaneBytesTest, APageStartsWithAFirstPieceAndEndsWhole) {
     bytes.Held(bytes.After(std::string::npos));
     EXPECT_TRUE(bytes.HoldsWhole());
     EXPECT_EQ(bytes.Text(), page);
+}
+
+// A log of short lines is held by its lines: the widget keeps the last ones, whatever the
+// bytes would let it keep, and never fewer than its last line.
+TEST(PaneBytesTest, ALogOfShortLinesKeepsItsLastLines) {
+    PaneBytes bytes;
+    StandInWidget widget;
+    widget.Reset(bytes.Reset("Memo1\r\n", 100));
+    std::string lines;
+    for (int n = 0; n < 300; ++n) {
+        const std::string line = "p" + std::to_string(n) + ":" + std::to_string(n * 37);
+        widget.AddAtEnd(bytes.Append(line));
+        if (n >= 300 - 64) lines += line + "\r\n";
+    }
+    widget.DropLines(bytes.DropHead(16 << 10, 64));
+    EXPECT_EQ(widget.blocks, Lines(lines));
+    ASSERT_NO_FATAL_FAILURE(ExpectInvariants(bytes, widget));
+    // Fewer bytes than those lines hold: the bytes decide.
+    widget.DropLines(bytes.DropHead(30, 64));
+    EXPECT_EQ(widget.blocks, Lines("p298:11026\r\np299:11063\r\n"));
+    widget.DropLines(bytes.DropHead(16 << 10, 0));
+    EXPECT_EQ(widget.blocks, Lines("p299:11063\r\n"));
+    ASSERT_NO_FATAL_FAILURE(ExpectInvariants(bytes, widget));
+}
+
+// The bytes of a long log are what grows with a run: they keep little room beyond their
+// text (a string that doubles its room would keep up to as much again).
+TEST(PaneBytesTest, ALongLogsBytesKeepLittleRoomBeyondTheirText) {
+    PaneBytes bytes;
+    bytes.Reset("Memo1\r\n", 100);
+    for (int n = 0; n < 20'000; ++n) {
+        bytes.Append("\xCD\xAC\xB3\xF0" + std::to_string(n) + ":1,230,000");
+        const std::size_t size = bytes.Text().size();
+        ASSERT_LE(bytes.Text().capacity(), size + size / 8 + 2048) << "after line " << n;
+    }
 }
 
 TEST(PaneBytesTest, AnEditLeavesTheTextToTheWidget) {

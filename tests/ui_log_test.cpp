@@ -130,6 +130,15 @@ TEST_F(LongLog, GivesBackEveryByteAndShowsEveryLineFromTheTop) {
     EXPECT_TRUE(BytesEqual(memo.GetText(), expected));
 }
 
+// Qt keeps about half a kilobyte for every line the widget holds, however short: a long
+// log of short lines is held by its lines, a few screens of them.
+TEST_F(LongLog, HoldsAFewScreensOfShortLines) {
+    EXPECT_LE(memo.document()->blockCount(), 128 + 1);
+    const int screen = memo.viewport()->height() / memo.fontMetrics().lineSpacing();
+    EXPECT_GE(memo.document()->blockCount(), 2 * screen);
+    EXPECT_TRUE(BytesEqual(memo.GetText(), expected));
+}
+
 TEST_F(LongLog, TheUserEditsTheWholeLog) {
     memo.setFocus();
     EXPECT_TRUE(BytesEqual(Shown(memo).toStdString(), ShownOf(expected).toStdString()));

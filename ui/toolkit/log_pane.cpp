@@ -11,10 +11,14 @@ namespace phrasecount::toolkit {
 namespace {
 
 // How much of a long log the widget holds while the user leaves the pane alone: past the
-// first figure, lines leave its top down to the second. Earlier lines come back in pieces
-// of the third when the view reaches the top.
+// most bytes or lines, lines leave its top down to the bytes and lines kept. Qt keeps about
+// half a kilobyte for every line (block) it holds, whatever its length, so a log of short
+// lines is held by its lines: a few screens of them. Earlier lines come back in pieces of
+// kEarlierPieceBytes when the view reaches the top.
 constexpr std::size_t kMostBytesHeld = 32 << 10;
 constexpr std::size_t kBytesKept = 16 << 10;
+constexpr int kMostLinesHeld = 128;
+constexpr std::size_t kLinesKept = 64;
 constexpr std::size_t kEarlierPieceBytes = 16 << 10;
 constexpr std::size_t kWhole = std::numeric_limits<std::size_t>::max();
 
@@ -77,8 +81,12 @@ void TLogPane::ShowTheEnd() {
 }
 
 void TLogPane::DropHead() {
-    if (MustHoldWhole() || bytes_.HeldEnd() - bytes_.HeldBegin() <= kMostBytesHeld) return;
-    RemoveFirstBlocks(static_cast<int>(bytes_.DropHead(kBytesKept)));
+    if (MustHoldWhole()) return;
+    if (bytes_.HeldEnd() - bytes_.HeldBegin() <= kMostBytesHeld &&
+        document()->blockCount() <= kMostLinesHeld) {
+        return;
+    }
+    RemoveFirstBlocks(static_cast<int>(bytes_.DropHead(kBytesKept, kLinesKept)));
 }
 
 void TLogPane::HoldWhole() {

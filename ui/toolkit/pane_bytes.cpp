@@ -82,6 +82,16 @@ void PaneBytes::Held(std::string_view piece) {
 std::string_view PaneBytes::Append(std::string_view line) {
     assert(edited_ || end_ == text_.size());
     std::size_t old_size = text_.size();
+    // A log's bytes are what grows with a run. A string grown by appends doubles its room,
+    // which would leave up to as much again unused; they grow by an eighth instead. (reserve
+    // doubles too, so the room is made in a new string.)
+    const std::size_t needed = old_size + line.size() + 2;
+    if (needed > text_.capacity()) {
+        std::string grown;
+        grown.reserve(needed + needed / 8 + 1024);
+        grown = text_;
+        text_.swap(grown);
+    }
     const bool after_cr = old_size > 0 && text_.back() == '\r';
     AppendPaneLine(text_, line);
     end_ = text_.size();
@@ -89,15 +99,24 @@ std::string_view PaneBytes::Append(std::string_view line) {
     return std::string_view(text_).substr(old_size);
 }
 
-std::size_t PaneBytes::DropHead(std::size_t bytes) {
-    if (edited_ || end_ - begin_ <= bytes) return 0;
-    std::size_t start = LineStartBefore(text_, end_ - bytes);
-    if (start < end_ - bytes) start = AfterLineBreaks(text_, start, 1);
+std::size_t PaneBytes::DropHead(std::size_t bytes, std::size_t lines) {
+    if (edited_) return 0;
+    std::size_t start = begin_;
+    if (end_ - begin_ > bytes) {
+        start = LineStartBefore(text_, end_ - bytes);
+        if (start < end_ - bytes) start = AfterLineBreaks(text_, start, 1);
+    }
+    // Back over the last lines, only as far as the bytes let the widget keep.
+    std::size_t last_lines_start = end_;
+    for (std::size_t n = 0; n < lines && last_lines_start > start; ++n) {
+        last_lines_start = LastLineStart(text_, last_lines_start);
+    }
+    start = std::max(start, last_lines_start);
     start = std::min(start, LastLineStart(text_, end_));
     if (start <= begin_) return 0;
-    const std::size_t lines = LineBreaksBetween(text_, begin_, start);
+    const std::size_t dropped = LineBreaksBetween(text_, begin_, start);
     begin_ = start;
-    return lines;
+    return dropped;
 }
 
 void PaneBytes::SetEdited() {

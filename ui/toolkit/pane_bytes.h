@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -53,9 +54,11 @@ class PaneBytes {
     // end already is: the LF is left out of what is returned.
     std::string_view Append(std::string_view line);
 
-    // Lines leave the widget's top until it holds at most `bytes` bytes, or only its last
-    // line. Returns how many lines (blocks) the widget is to drop.
-    std::size_t DropHead(std::size_t bytes);
+    // Lines leave the widget's top until it holds at most `bytes` bytes and at most the last
+    // `lines` lines (ended or not), or only its last line. Returns how many lines (blocks)
+    // the widget is to drop.
+    std::size_t DropHead(std::size_t bytes,
+                         std::size_t lines = std::numeric_limits<std::size_t>::max());
 
     // The user changed the widget's text: the bytes no longer say what it holds.
     void SetEdited();
