@@ -22,7 +22,7 @@ constexpr std::size_t kPageBytes = 500 << 10;
 // Reads resident memory at the first and at the last phrase of the run.
 class MeasuringPause final : public Pause {
   public:
-    explicit MeasuringPause(const TextPane& log) : log_(log) {}
+    explicit MeasuringPause(const toolkit::TLogPane& log) : log_(log) {}
     void Sleep(int) override {
         ++phrases;
         if (phrases == 1) after_first_mb = bench::RssMb();
@@ -53,7 +53,7 @@ class MeasuringPause final : public Pause {
     double log_at_end_mb = 0;
 
   private:
-    const TextPane& log_;
+    const toolkit::TLogPane& log_;
 };
 
 void BM_RunMemory(benchmark::State& state) {
