@@ -105,7 +105,7 @@ class ScreenfulPane final : public QPlainTextEdit, public TextPane {
         }
         screenful_ = high;
     }
-    bool SetText(std::string_view text) override {
+    bool ShowPage(std::string_view text) override {
         bytes_ = PaneText(text);
         setPlainText(toolkit::DecodeGbk(std::string_view(bytes_).substr(0, screenful_)));
         return true;

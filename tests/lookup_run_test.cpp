@@ -32,10 +32,12 @@ std::string PageFor(const std::string& phrase) { return "<p>" + P + phrase + "!"
 
 // The window as the run sees it, recording every step on one timeline. The panes go
 // through the real pane text rules. Clicks made while the run is busy wait in a queue until
-// the run's event step, as the real window's do.
+// the run's event step, as the real window's do. One object is the result pane and the
+// phrase box at once, which only names of their own for their calls allow.
 class Window : public PhraseSource,
                public TextPane,
                public LogSink,
+               public PhraseDisplay,
                public PageFetcher,
                public EventPump,
                public Pause {
@@ -59,7 +61,7 @@ class Window : public PhraseSource,
     int Count() const override { return static_cast<int>(phrases.size()); }
     std::string Item(int index) const override { return phrases.at(static_cast<size_t>(index)); }
 
-    bool SetText(std::string_view text) override {
+    bool ShowPage(std::string_view text) override {
         if (pane_refuses) return false;
         result = PaneText(text);
         return true;
@@ -69,6 +71,11 @@ class Window : public PhraseSource,
     void AppendLine(std::string_view line) override {
         timeline.push_back("log " + std::string(line));
         AppendPaneLine(log, line);
+    }
+
+    void ShowPhrase(std::string_view phrase) override {
+        box = std::string(phrase);
+        timeline.push_back("box " + box);
     }
 
     FetchResult Get(const std::string& address) override {
@@ -105,26 +112,15 @@ class Window : public PhraseSource,
     }
 };
 
-// The phrase box apart, since its SetText would clash with the result pane's.
 class RunFixture : public testing::Test {
   protected:
-    struct Box : PhraseDisplay {
-        Window* window;
-        void SetText(std::string_view text) override {
-            window->box = std::string(text);
-            window->timeline.push_back("box " + window->box);
-        }
-    };
-
     Window w;
-    Box box{};
 
     RunElements elements() {
-        box.window = &w;
         return {.phrases = w,
                 .result = w,
                 .log = w,
-                .phrase_box = box,
+                .phrase_box = w,
                 .fetch = w,
                 .events = w,
                 .pause = w,
@@ -407,7 +403,7 @@ TEST_F(GoAtEveryPhrase, AGoBeyondTheBoundLeavesAStopInForce) {
 TEST_F(RunFixture, ExhaustedMemoryOutsideTheFetchEndsTheRunAndReachesTheCaller) {
     NumberedPhrases(3);
     struct Refusing : PhraseDisplay {
-        void SetText(std::string_view) override { throw std::bad_alloc(); }
+        void ShowPhrase(std::string_view) override { throw std::bad_alloc(); }
     } refusing;
     RunElements e = elements();
     const RunElements with_refusing{.phrases = e.phrases,

@@ -58,7 +58,7 @@ class PlainWindow final : public PhraseSource,
         return phrases.at(static_cast<std::size_t>(index));
     }
 
-    bool SetText(std::string_view text) override {
+    bool ShowPage(std::string_view text) override {
         result = PaneText(text);
         return true;
     }
@@ -75,7 +75,7 @@ class PlainWindow final : public PhraseSource,
     void Run(PageFetcher& fetch, const std::string& search_host) {
         struct Box final : PhraseDisplay {
             std::string* text;
-            void SetText(std::string_view t) override { *text = std::string(t); }
+            void ShowPhrase(std::string_view t) override { *text = std::string(t); }
         } box;
         box.text = &phrase_box;
         RunLookup({*this, *this, *this, box, fetch, *this, *this, search_host});

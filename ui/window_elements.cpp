@@ -12,13 +12,13 @@ int PhraseListElement::Count() const { return list_.Count(); }
 
 std::string PhraseListElement::Item(int index) const { return list_.Item(index); }
 
-bool ResultPaneElement::SetText(std::string_view text) { return pane_.SetText(text); }
+bool ResultPaneElement::ShowPage(std::string_view page) { return pane_.SetText(page); }
 
 std::string ResultPaneElement::GetText() const { return pane_.GetText(); }
 
 void LogPaneElement::AppendLine(std::string_view line) { pane_.AppendLine(line); }
 
-void PhraseBoxElement::SetText(std::string_view text) { box_.SetText(text); }
+void PhraseBoxElement::ShowPhrase(std::string_view phrase) { box_.SetText(phrase); }
 
 void EventStepElement::ProcessMessages() { toolkit::Application->ProcessMessages(); }
 

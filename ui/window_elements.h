@@ -33,7 +33,7 @@ class PhraseListElement final : public PhraseSource {
 class ResultPaneElement final : public TextPane {
   public:
     explicit ResultPaneElement(toolkit::TResultPane& pane) : pane_(pane) {}
-    bool SetText(std::string_view text) override;
+    bool ShowPage(std::string_view page) override;
     std::string GetText() const override;
 
   private:
@@ -54,7 +54,7 @@ class LogPaneElement final : public LogSink {
 class PhraseBoxElement final : public PhraseDisplay {
   public:
     explicit PhraseBoxElement(toolkit::TEdit& box) : box_(box) {}
-    void SetText(std::string_view text) override;
+    void ShowPhrase(std::string_view phrase) override;
 
   private:
     toolkit::TEdit& box_;
