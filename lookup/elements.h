@@ -74,11 +74,16 @@ struct PhraseOutcome {
     std::string_view failure;  // why the phrase failed; empty when ok
 };
 
-// Told of each phrase once it has been logged and shown, before the stop test.
+// Told of each phrase of a run as it starts and as it ends; a listener overrides what it
+// needs.
 class RunObserver {
   public:
     virtual ~RunObserver() = default;
-    virtual void PhraseDone(const PhraseOutcome& outcome) = 0;
+    // Phrase `index` (0-based) of the run's `count` starts: before it is taken from the
+    // list and fetched.
+    virtual void PhraseStarted(int /*index*/, int /*count*/) {}
+    // Once the phrase has been logged and shown, before the stop test.
+    virtual void PhraseDone(const PhraseOutcome& /*outcome*/) {}
 };
 
 }  // namespace phrasecount

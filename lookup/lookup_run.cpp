@@ -45,6 +45,7 @@ void RunLookup(const RunElements& e) {
     int FailureCount = 0;
     const int phrase_count = e.phrases.Count();
     for (int index = 0; index < phrase_count; ++index) {
+        if (e.observer != nullptr) e.observer->PhraseStarted(index, phrase_count);
         const std::string phrase = e.phrases.Item(index);
         const std::optional<std::string> failure = FetchIntoResultPane(e, phrase);
         const bool shown = !failure;

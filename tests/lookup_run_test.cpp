@@ -229,6 +229,35 @@ TEST_F(RunFixture, TheObserverHearsEachPhraseAfterItsLogLineWithWhyItFailed) {
                                    "events", "pause"));
 }
 
+// What moves the task-bar progress: each phrase's start, told before its fetch with the
+// run's phrase count. A run nested at the event step tells of its own phrases.
+TEST_F(RunFixture, TheObserverHearsEachPhraseStartBeforeItsFetch) {
+    struct Starts : RunObserver {
+        Window* window = nullptr;
+        void PhraseStarted(int index, int count) override {
+            window->timeline.push_back("started " + std::to_string(index) + "/" +
+                                       std::to_string(count));
+        }
+    } starts;
+    starts.window = &w;
+    const auto run = [&] {
+        RunElements e = elements();
+        e.observer = &starts;
+        RunLookup(e);
+    };
+    NumberedPhrases(3);
+    w.on_fetch["p2"] = [&] {
+        if (w.pauses == 1) w.pending_clicks.push_back(run);  // only in the outer run
+    };
+    run();
+    std::vector<std::string> seen;
+    for (const auto& event : w.timeline)
+        if (event.rfind("started ", 0) == 0 || event.rfind("fetch ", 0) == 0) seen.push_back(event);
+    EXPECT_THAT(seen, ElementsAre("started 0/3", "fetch p1", "started 1/3", "fetch p2",
+                                  "started 0/3", "fetch p1", "started 1/3", "fetch p2",
+                                  "started 2/3", "fetch p3", "started 2/3", "fetch p3"));
+}
+
 TEST_F(RunFixture, APaneThatRefusesTheTextCountsAsAFailure) {
     NumberedPhrases(12);
     w.result = "<p>" + P + "old" + T + "</p>";
