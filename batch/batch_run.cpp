@@ -72,8 +72,8 @@ class PhraseList final : public PhraseSource {
 // The result pane without a screen: the same pane rules, the same initial text.
 class ResultPane final : public TextPane {
   public:
-    bool SetText(std::string_view text) override {
-        text_ = PaneText(text);
+    bool ShowPage(std::string_view page) override {
+        text_ = PaneText(page);
         return true;
     }
     std::string GetText() const override { return text_; }
@@ -84,7 +84,7 @@ class ResultPane final : public TextPane {
 
 class NoPhraseBox final : public PhraseDisplay {
   public:
-    void SetText(std::string_view) override {}
+    void ShowPhrase(std::string_view) override {}
 };
 
 // The window's HTTP client settings are the client's defaults.

@@ -61,9 +61,10 @@ void BM_LogLines(benchmark::State& state) {
     for (int n = 0; n < kLines; ++n) text_mb += static_cast<double>(LogLine(n).size() + 2);
     text_mb /= 1 << 20;
 
+    LogPaneElement log(*form.Memo1);
     Fill window, baseline;
     for (auto _ : state) {
-        window = FillLog(*form.Memo1);
+        window = FillLog(log);
         baseline = FillLog(*stock);
     }
     const double window_growth = window.last_ms / window.first_ms;

@@ -67,7 +67,7 @@ struct Range {
 // Reads resident memory at the first and at the last phrase of the run.
 class MeasuringPause final : public Pause {
   public:
-    MeasuringPause(const TextPane& log, int phrases_in_run) : log_(log), run_(phrases_in_run) {}
+    MeasuringPause(const toolkit::TLogPane& log, int phrases_in_run) : log_(log), run_(phrases_in_run) {}
     void Sleep(int) override {
         ++phrases;
         if (phrases == 1) after_first_mb = bench::RssMb();
@@ -121,7 +121,7 @@ class MeasuringPause final : public Pause {
     Range last_own;
 
   private:
-    const TextPane& log_;
+    const toolkit::TLogPane& log_;
     const int run_;
 };
 

@@ -135,7 +135,7 @@ class StockPane final : public QPlainTextEdit, public TextPane, public LogSink {
         setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
-    bool SetText(std::string_view text) override {
+    bool ShowPage(std::string_view text) override {
         bytes_ = PaneText(text);
         setPlainText(toolkit::DecodeGbk(bytes_));
         return true;

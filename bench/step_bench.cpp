@@ -105,7 +105,7 @@ class ScreenfulPane final : public QPlainTextEdit, public TextPane {
         }
         screenful_ = high;
     }
-    bool SetText(std::string_view text) override {
+    bool ShowPage(std::string_view text) override {
         bytes_ = PaneText(text);
         setPlainText(toolkit::DecodeGbk(std::string_view(bytes_).substr(0, screenful_)));
         return true;
@@ -154,13 +154,17 @@ void BM_LookupStep(benchmark::State& state) {
     toolkit::Application->ProcessMessages();
 
     // The same step over either baseline pane.
+    PhraseListElement phrases(*form.ListBox1);
+    LogPaneElement log(*form.Memo1);
+    PhraseBoxElement phrase_box(*form.Edit1);
+    EventStepElement events;
     const auto run_over = [&](TextPane& result) {
-        return RunElements{.phrases = *form.ListBox1,
+        return RunElements{.phrases = phrases,
                            .result = result,
-                           .log = *form.Memo1,
-                           .phrase_box = *form.Edit1,
+                           .log = log,
+                           .phrase_box = phrase_box,
                            .fetch = *form.IdHTTP1,
-                           .events = *toolkit::Application,
+                           .events = events,
                            .pause = pause,
                            .search_host = host};
     };

@@ -14,12 +14,14 @@ class PhraseSource {
     virtual std::string Item(int index) const = 0;
 };
 
+// The result pane. Its calls are named apart from the phrase box's, so that neither is
+// taken for the other, by a reader or by an object that plays both.
 class TextPane {
   public:
     virtual ~TextPane() = default;
-    // Replaces the whole text by the pane rules (PaneText). False when the pane could not
-    // take the text; it then keeps what it had.
-    virtual bool SetText(std::string_view text) = 0;
+    // Replaces the whole text by the page, by the pane rules (PaneText). False when the
+    // pane could not take it; it then keeps what it had.
+    virtual bool ShowPage(std::string_view page) = 0;
     // The text exactly as the pane holds it: as last set, or as the user edited it.
     virtual std::string GetText() const = 0;
 };
@@ -30,10 +32,12 @@ class LogSink {
     virtual void AppendLine(std::string_view line) = 0;
 };
 
+// The phrase box.
 class PhraseDisplay {
   public:
     virtual ~PhraseDisplay() = default;
-    virtual void SetText(std::string_view text) = 0;
+    // Replaces the box's whole text by the phrase.
+    virtual void ShowPhrase(std::string_view phrase) = 0;
 };
 
 struct FetchResult {
@@ -70,11 +74,16 @@ struct PhraseOutcome {
     std::string_view failure;  // why the phrase failed; empty when ok
 };
 
-// Told of each phrase once it has been logged and shown, before the stop test.
+// Told of each phrase of a run as it starts and as it ends; a listener overrides what it
+// needs.
 class RunObserver {
   public:
     virtual ~RunObserver() = default;
-    virtual void PhraseDone(const PhraseOutcome& outcome) = 0;
+    // Phrase `index` (0-based) of the run's `count` starts: before it is taken from the
+    // list and fetched.
+    virtual void PhraseStarted(int /*index*/, int /*count*/) {}
+    // Once the phrase has been logged and shown, before the stop test.
+    virtual void PhraseDone(const PhraseOutcome& /*outcome*/) {}
 };
 
 }  // namespace phrasecount

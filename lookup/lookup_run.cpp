@@ -19,7 +19,7 @@ std::optional<std::string> FetchIntoResultPane(const RunElements& e, const std::
     try {
         const FetchResult page = e.fetch.Get(QueryAddress(e.search_host, phrase));
         if (!page.ok) return page.error.empty() ? "the fetch failed" : page.error;
-        if (!e.result.SetText(page.body)) return "the result pane could not take the page";
+        if (!e.result.ShowPage(page.body)) return "the result pane could not take the page";
         return std::nullopt;
     } catch (const std::exception& error) {
         return error.what();
@@ -45,6 +45,7 @@ void RunLookup(const RunElements& e) {
     int FailureCount = 0;
     const int phrase_count = e.phrases.Count();
     for (int index = 0; index < phrase_count; ++index) {
+        if (e.observer != nullptr) e.observer->PhraseStarted(index, phrase_count);
         const std::string phrase = e.phrases.Item(index);
         const std::optional<std::string> failure = FetchIntoResultPane(e, phrase);
         const bool shown = !failure;
@@ -56,7 +57,7 @@ void RunLookup(const RunElements& e) {
         line += ':';
         if (shown) line += CountFragment(e.result.GetText());
         e.log.AppendLine(line);
-        e.phrase_box.SetText(phrase);
+        e.phrase_box.ShowPhrase(phrase);
         if (e.observer != nullptr)
             e.observer->PhraseDone({index, phrase, std::string_view(line).substr(phrase.size() + 1),
                                     shown, failure ? std::string_view(*failure) : ""});

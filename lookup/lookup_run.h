@@ -25,7 +25,7 @@ struct RunElements {
     EventPump& events;
     Pause& pause;
     std::string search_host;
-    RunObserver* observer = nullptr;  // none in the window
+    RunObserver* observer = nullptr;  // the window's task-bar progress, the batch's records
 };
 
 // One lookup run over the whole phrase list; returns when it ends (last phrase, stop

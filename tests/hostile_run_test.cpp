@@ -20,8 +20,10 @@ using standin::Chunked;
 using standin::StandIn;
 using standin::UntilClose;
 using standin::WithLength;
+using testing_support::FakeWindow;
 using testing_support::HttpFetcher;
-using testing_support::PlainWindow;
+using testing_support::RunOver;
+using testing_support::ScriptedPause;
 
 const std::string kOk = "HTTP/1.1 200 OK\r\n";
 const std::string P(PagesMarker);
@@ -120,9 +122,10 @@ TEST(HostileServerRun, EveryAnswerIsAPageOrACountedFailureAndTheRunGoesOn) {
         StandIn server({Answer(WithLength(kOk, PageFor("before"))), s.answer,
                         Answer(WithLength(kOk, PageFor("next")))});
         HttpFetcher fetch(Limits());
-        PlainWindow window;
+        FakeWindow window;
+        ScriptedPause pause;
         window.phrases = {"before", "hostile", "next"};
-        window.Run(fetch, "127.0.0.1:" + std::to_string(server.port()));
+        RunLookup(RunOver(window, fetch, pause, "127.0.0.1:" + std::to_string(server.port())));
 
         ASSERT_EQ(fetch.outcomes.size(), 3u);
         EXPECT_TRUE(fetch.outcomes[0].ok) << fetch.outcomes[0].error;
@@ -135,7 +138,7 @@ TEST(HostileServerRun, EveryAnswerIsAPageOrACountedFailureAndTheRunGoesOn) {
                   (std::vector<std::string>{"before:" + FragmentFor("before"), "hostile:" + s.shown,
                                             "next:" + FragmentFor("next")}));
         EXPECT_EQ(window.phrase_box, "next");
-        EXPECT_EQ(window.pauses, 3);
+        EXPECT_EQ(pause.durations.size(), 3u);
         EXPECT_EQ(server.requests().size(), 3u);  // nothing sent twice
         EXPECT_LE(fetch.cookies().size(), 50u);
     }
@@ -149,10 +152,11 @@ TEST(HostileServerRun, BytesArrivingBetweenFetchesAreNeverTheNextPhrasesPage) {
     StandIn server({Answer(WithLength(kOk, PageFor("first"))).Wait(100ms).Send(fake),
                     Answer(WithLength(kOk, PageFor("next")))});
     HttpFetcher fetch(Limits());
-    PlainWindow window;
-    window.pause_for = 300ms;
+    FakeWindow window;
+    ScriptedPause pause;
+    pause.wait = 300ms;
     window.phrases = {"first", "next"};
-    window.Run(fetch, "127.0.0.1:" + std::to_string(server.port()));
+    RunLookup(RunOver(window, fetch, pause, "127.0.0.1:" + std::to_string(server.port())));
     EXPECT_EQ(window.log_lines, (std::vector<std::string>{"first:" + FragmentFor("first"),
                                                           "next:" + FragmentFor("next")}));
     EXPECT_EQ(server.requests().size(), 2u);
@@ -184,12 +188,13 @@ TEST(HostileServerRun, CookiesGoBackOnlyToTheHostTheyBelongTo) {
                     plain, plain});
     HttpFetcher fetch(Limits());  // one client for every run, as the window has
     const std::string port = ":" + std::to_string(server.port());
-    PlainWindow window;
+    FakeWindow window;
+    ScriptedPause pause;
     window.phrases = {"c1", "c2", "c3"};
-    window.Run(fetch, "www.a.localhost" + port);
+    RunLookup(RunOver(window, fetch, pause, "www.a.localhost" + port));
     for (const char* other : {"other.localhost", "a.localhost", "127.0.0.1"}) {
         window.phrases = {other};
-        window.Run(fetch, other + port);
+        RunLookup(RunOver(window, fetch, pause, other + port));
     }
 
     const std::vector<std::string> requests = server.requests();

@@ -17,119 +17,45 @@
 #include "lookup/count_fragment.h"
 #include "lookup/pane_text.h"
 #include "lookup/query_address.h"
+#include "tests/engine_fakes.h"
 
 namespace phrasecount {
 namespace {
 
+using testing::Each;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
+using testing_support::FakeFetcher;
+using testing_support::FakeWindow;
+using testing_support::RunOver;
+using testing_support::ScriptedPause;
 
 const std::string P(PagesMarker);
 const std::string T(TimeMarker);
-const std::string kHost = "search.test";
+const std::string kHost(testing_support::kFakeHost);
 
 std::string PageFor(const std::string& phrase) { return "<p>" + P + phrase + "!" + T + "</p>"; }
 
-// The window as the run sees it, recording every step on one timeline. The panes go
-// through the real pane text rules. Clicks made while the run is busy wait in a queue until
-// the run's event step, as the real window's do.
-class Window : public PhraseSource,
-               public TextPane,
-               public LogSink,
-               public PageFetcher,
-               public EventPump,
-               public Pause {
-  public:
-    std::vector<std::string> phrases;
-    std::string result = "Result\r\n";
-    std::string log = "Memo1\r\n";
-    std::string box;
-    std::vector<std::string> timeline;
-    std::set<std::string> failing;                          // phrases whose fetch fails
-    std::map<std::string, std::function<void()>> on_fetch;  // by phrase, during its fetch
-    std::map<int, std::function<void()>> on_pause;          // by pause number, 1-based
-    std::deque<std::function<void()>> pending_clicks;
-    int pauses = 0;
-    bool pane_refuses = false;
-
-    void ClickStop() {
-        pending_clicks.push_back([] { RequestStop(); });
-    }
-
-    int Count() const override { return static_cast<int>(phrases.size()); }
-    std::string Item(int index) const override { return phrases.at(static_cast<size_t>(index)); }
-
-    bool SetText(std::string_view text) override {
-        if (pane_refuses) return false;
-        result = PaneText(text);
-        return true;
-    }
-    std::string GetText() const override { return result; }
-
-    void AppendLine(std::string_view line) override {
-        timeline.push_back("log " + std::string(line));
-        AppendPaneLine(log, line);
-    }
-
-    FetchResult Get(const std::string& address) override {
-        const std::string prefix = QueryPrefix(kHost);
-        EXPECT_EQ(address.compare(0, prefix.size(), prefix), 0) << address;
-        const std::string phrase = Decode(address.substr(prefix.size()));
-        timeline.push_back("fetch " + phrase);
-        if (auto action = on_fetch.find(phrase); action != on_fetch.end()) action->second();
-        if (failing.count(phrase)) return {false, "", "scripted failure"};
-        return {true, PageFor(phrase), ""};
-    }
-
-    void ProcessMessages() override {
-        timeline.push_back("events");
-        while (!pending_clicks.empty()) {
-            auto click = std::move(pending_clicks.front());
-            pending_clicks.pop_front();
-            click();
-        }
-    }
-
-    void Sleep(int milliseconds) override {
-        EXPECT_EQ(milliseconds, 1000);
-        timeline.push_back("pause");
-        if (auto action = on_pause.find(++pauses); action != on_pause.end()) action->second();
-    }
-
-  private:
-    static std::string Decode(const std::string& encoded) {
-        std::string out;
-        for (size_t i = 0; i + 3 <= encoded.size(); i += 3)
-            out += static_cast<char>(std::stoi(encoded.substr(i + 1, 2), nullptr, 16));
-        return out;
-    }
-};
-
-// The phrase box apart, since its SetText would clash with the result pane's.
+// The shared fakes, every step on the window's timeline; each phrase's page is its own.
 class RunFixture : public testing::Test {
   protected:
-    struct Box : PhraseDisplay {
-        Window* window;
-        void SetText(std::string_view text) override {
-            window->box = std::string(text);
-            window->timeline.push_back("box " + window->box);
-        }
-    };
-
-    Window w;
-    Box box{};
-
-    RunElements elements() {
-        box.window = &w;
-        return {.phrases = w,
-                .result = w,
-                .log = w,
-                .phrase_box = box,
-                .fetch = w,
-                .events = w,
-                .pause = w,
-                .search_host = kHost};
+    RunFixture() {
+        fetch.timeline = &w.timeline;
+        fetch.page = [](int, const std::string& phrase) { return PageFor(phrase); };
+        pause.timeline = &w.timeline;
     }
+    void TearDown() override {
+        const std::string prefix = QueryPrefix(kHost);
+        for (const std::string& address : fetch.addresses)
+            EXPECT_EQ(address.compare(0, prefix.size(), prefix), 0) << address;
+        EXPECT_THAT(pause.durations, Each(1000));
+    }
+
+    FakeWindow w;
+    FakeFetcher fetch;
+    ScriptedPause pause;
+
+    RunElements elements() { return RunOver(w, fetch, pause, kHost); }
     void Run() { RunLookup(elements()); }
 
     static std::vector<std::string> Step(const std::string& phrase, const std::string& line) {
@@ -166,7 +92,7 @@ TEST_F(RunFixture, OnePhraseIsFetchedLoggedShownAndPausedAfter) {
     EXPECT_EQ(w.timeline, Step("\xCD\xAC\xB3\xF0", "\xCD\xAC\xB3\xF0:" + P + "\xCD\xAC\xB3\xF0!"));
     EXPECT_EQ(w.result, PageFor("\xCD\xAC\xB3\xF0"));
     EXPECT_EQ(w.log, "Memo1\r\n\xCD\xAC\xB3\xF0:" + P + "\xCD\xAC\xB3\xF0!\r\n");
-    EXPECT_EQ(w.box, "\xCD\xAC\xB3\xF0");
+    EXPECT_EQ(w.phrase_box, "\xCD\xAC\xB3\xF0");
 }
 
 TEST_F(RunFixture, APageIsCutFromThePanesTextNotFromTheFetchedBytes) {
@@ -179,7 +105,7 @@ TEST_F(RunFixture, APageIsCutFromThePanesTextNotFromTheFetchedBytes) {
 
 TEST_F(RunFixture, AFailedFetchIsLoggedWithoutAFragmentAndThePaneKeepsItsText) {
     w.phrases = {"a", "b", "c", "d", ""};
-    w.failing = {"a", "c", "d"};
+    fetch.failing = {"a", "c", "d"};
     Run();
     // Never the count of the page the pane still holds: that page was another phrase's.
     EXPECT_EQ(w.log, "Memo1\r\na:\r\nb:" + P + "b!\r\nc:\r\nd:\r\n:" + P + "!\r\n");
@@ -188,8 +114,8 @@ TEST_F(RunFixture, AFailedFetchIsLoggedWithoutAFragmentAndThePaneKeepsItsText) {
 
 TEST_F(RunFixture, AFailureKeepsTheUsersEditOfThePane) {
     w.phrases = {"a", "b"};
-    w.failing = {"b"};
-    w.on_fetch["b"] = [&] { w.result = "edited " + P + "9" + T; };  // the user types
+    fetch.failing = {"b"};
+    fetch.on_phrase["b"] = [&] { w.result = "edited " + P + "9" + T; };  // the user types
     Run();
     EXPECT_EQ(w.log, "Memo1\r\na:" + P + "a!\r\nb:\r\n");
     EXPECT_EQ(w.result, "edited " + P + "9" + T);
@@ -199,7 +125,7 @@ TEST_F(RunFixture, AFailureKeepsTheUsersEditOfThePane) {
 // event step, with the fragment the log line carries and why a failed phrase failed.
 TEST_F(RunFixture, TheObserverHearsEachPhraseAfterItsLogLineWithWhyItFailed) {
     struct Recorder : RunObserver {
-        Window* window = nullptr;
+        FakeWindow* window = nullptr;
         std::vector<std::string> fragments;
         void PhraseDone(const PhraseOutcome& o) override {
             window->timeline.push_back("outcome " + std::to_string(o.index) + " " +
@@ -210,9 +136,9 @@ TEST_F(RunFixture, TheObserverHearsEachPhraseAfterItsLogLineWithWhyItFailed) {
     } recorder;
     recorder.window = &w;
     w.phrases = {"a", "b", "c", "d"};
-    w.failing = {"b"};
-    w.on_fetch["c"] = [] { throw std::runtime_error("socket"); };
-    w.on_fetch["d"] = [this] { w.pane_refuses = true; };
+    fetch.failing = {"b"};
+    fetch.on_phrase["c"] = [] { throw std::runtime_error("socket"); };
+    fetch.on_phrase["d"] = [this] { w.pane_refuses = true; };
     RunElements e = elements();
     e.observer = &recorder;
     RunLookup(e);
@@ -233,6 +159,35 @@ TEST_F(RunFixture, TheObserverHearsEachPhraseAfterItsLogLineWithWhyItFailed) {
                                    "events", "pause"));
 }
 
+// What moves the task-bar progress: each phrase's start, told before its fetch with the
+// run's phrase count. A run nested at the event step tells of its own phrases.
+TEST_F(RunFixture, TheObserverHearsEachPhraseStartBeforeItsFetch) {
+    struct Starts : RunObserver {
+        FakeWindow* window = nullptr;
+        void PhraseStarted(int index, int count) override {
+            window->timeline.push_back("started " + std::to_string(index) + "/" +
+                                       std::to_string(count));
+        }
+    } starts;
+    starts.window = &w;
+    const auto run = [&] {
+        RunElements e = elements();
+        e.observer = &starts;
+        RunLookup(e);
+    };
+    NumberedPhrases(3);
+    fetch.on_phrase["p2"] = [&] {
+        if (pause.durations.size() == 1) w.pending_clicks.push_back(run);  // only in the outer run
+    };
+    run();
+    std::vector<std::string> seen;
+    for (const auto& event : w.timeline)
+        if (event.rfind("started ", 0) == 0 || event.rfind("fetch ", 0) == 0) seen.push_back(event);
+    EXPECT_THAT(seen, ElementsAre("started 0/3", "fetch p1", "started 1/3", "fetch p2",
+                                  "started 0/3", "fetch p1", "started 1/3", "fetch p2",
+                                  "started 2/3", "fetch p3", "started 2/3", "fetch p3"));
+}
+
 TEST_F(RunFixture, APaneThatRefusesTheTextCountsAsAFailure) {
     NumberedPhrases(12);
     w.result = "<p>" + P + "old" + T + "</p>";
@@ -247,22 +202,22 @@ TEST_F(RunFixture, APaneThatRefusesTheTextCountsAsAFailure) {
 
 TEST_F(RunFixture, AnExceptionInTheFetchIsCountedNotThrown) {
     w.phrases = {"a", "b"};
-    w.on_fetch["a"] = [] { throw std::runtime_error("socket"); };
+    fetch.on_phrase["a"] = [] { throw std::runtime_error("socket"); };
     Run();
     EXPECT_EQ(w.log, "Memo1\r\na:\r\nb:" + P + "b!\r\n");
 }
 
 TEST_F(RunFixture, NineFailuresDoNotEndTheRun) {
     NumberedPhrases(20);
-    for (int i : {1, 2, 5, 6, 9, 11, 13, 17, 20}) w.failing.insert(Phrase(i));
+    for (int i : {1, 2, 5, 6, 9, 11, 13, 17, 20}) fetch.failing.insert(Phrase(i));
     Run();
     EXPECT_EQ(Fetched().size(), 20u);
-    EXPECT_EQ(w.pauses, 20);
+    EXPECT_EQ(pause.durations.size(), 20u);
 }
 
 TEST_F(RunFixture, TheTenthFailureEndsTheRunAfterItsLogEventsAndPause) {
     NumberedPhrases(20);
-    for (int i : {1, 2, 3, 5, 7, 8, 9, 10, 12, 15, 16}) w.failing.insert(Phrase(i));
+    for (int i : {1, 2, 3, 5, 7, 8, 9, 10, 12, 15, 16}) fetch.failing.insert(Phrase(i));
     Run();
     EXPECT_EQ(Fetched().size(), 15u);
     const std::vector<std::string> tail(w.timeline.end() - 5, w.timeline.end());
@@ -271,7 +226,7 @@ TEST_F(RunFixture, TheTenthFailureEndsTheRunAfterItsLogEventsAndPause) {
 
 TEST_F(RunFixture, StopDuringAFetchCostsOneMorePhrase) {
     NumberedPhrases(6);
-    w.on_fetch["p3"] = [&] { w.ClickStop(); };
+    fetch.on_phrase["p3"] = [&] { w.ClickStop(); };
     Run();
     EXPECT_THAT(Fetched(), ElementsAre("p1", "p2", "p3", "p4"));
     // The run ends at the flag test: no event step and no pause for p4.
@@ -282,7 +237,7 @@ TEST_F(RunFixture, StopDuringAFetchCostsOneMorePhrase) {
 
 TEST_F(RunFixture, StopDuringAPauseCostsTwoMorePhrases) {
     NumberedPhrases(6);
-    w.on_pause[3] = [&] { w.ClickStop(); };
+    pause.at[3] = [&] { w.ClickStop(); };
     Run();
     EXPECT_THAT(Fetched(), ElementsAre("p1", "p2", "p3", "p4", "p5"));
 }
@@ -296,8 +251,8 @@ TEST_F(RunFixture, StopBeforeTheRunIsForgotten) {
 
 TEST_F(RunFixture, GoAtTheEventStepNestsAFullRunThatClearsAnEarlierStop) {
     NumberedPhrases(3);
-    w.on_fetch["p2"] = [&] {
-        if (w.pauses == 1) {  // only in the outer run
+    fetch.on_phrase["p2"] = [&] {
+        if (pause.durations.size() == 1) {  // only in the outer run
             w.ClickStop();
             w.pending_clicks.push_back([&] { RunLookup(elements()); });
         }
@@ -310,11 +265,11 @@ TEST_F(RunFixture, GoAtTheEventStepNestsAFullRunThatClearsAnEarlierStop) {
 TEST_F(RunFixture, AnInnerRunEndedByStopEndsTheOuterRunAtItsNextPhrase) {
     NumberedPhrases(4);
     bool nested = false;
-    w.on_fetch["p1"] = [&] {
+    fetch.on_phrase["p1"] = [&] {
         if (!std::exchange(nested, true))
             w.pending_clicks.push_back([&] { RunLookup(elements()); });
     };
-    w.on_pause[1] = [&] { w.ClickStop(); };  // the inner run's first pause
+    pause.at[1] = [&] { w.ClickStop(); };  // the inner run's first pause
     Run();
     // Inner: p1, p2 (events take the stop), p3 ends at the flag. Outer: its pause, then p2.
     EXPECT_THAT(Fetched(), ElementsAre("p1", "p1", "p2", "p3", "p2"));
@@ -322,9 +277,9 @@ TEST_F(RunFixture, AnInnerRunEndedByStopEndsTheOuterRunAtItsNextPhrase) {
 
 TEST_F(RunFixture, EachNestedRunCountsItsOwnFailures) {
     NumberedPhrases(12);
-    for (int i = 1; i <= 12; ++i) w.failing.insert(Phrase(i));
-    w.on_fetch["p5"] = [&] {
-        if (w.pauses == 4) w.pending_clicks.push_back([&] { RunLookup(elements()); });
+    for (int i = 1; i <= 12; ++i) fetch.failing.insert(Phrase(i));
+    fetch.on_phrase["p5"] = [&] {
+        if (pause.durations.size() == 4) w.pending_clicks.push_back([&] { RunLookup(elements()); });
     };
     Run();
     // Outer: p1..p5, inner p1..p10 (its tenth failure), outer goes on p6..p10.
@@ -343,7 +298,7 @@ class GoAtEveryPhrase : public RunFixture {
     void PressGoDuringEachFetch(int presses) {
         presses_left = presses;
         for (const std::string& phrase : w.phrases) {
-            w.on_fetch[phrase] = [this] {
+            fetch.on_phrase[phrase] = [this] {
                 deepest = std::max(deepest, depth);
                 if (presses_left == 0) return;
                 --presses_left;
@@ -407,7 +362,7 @@ TEST_F(GoAtEveryPhrase, AGoBeyondTheBoundLeavesAStopInForce) {
 TEST_F(RunFixture, ExhaustedMemoryOutsideTheFetchEndsTheRunAndReachesTheCaller) {
     NumberedPhrases(3);
     struct Refusing : PhraseDisplay {
-        void SetText(std::string_view) override { throw std::bad_alloc(); }
+        void ShowPhrase(std::string_view) override { throw std::bad_alloc(); }
     } refusing;
     RunElements e = elements();
     const RunElements with_refusing{.phrases = e.phrases,

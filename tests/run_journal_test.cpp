@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "temp_dir.h"
+#include "tests/engine_fakes.h"
 
 namespace phrasecount {
 namespace {
@@ -84,13 +85,6 @@ mode_t Mode(const fs::path& path) {
     return info.st_mode & 07777;
 }
 
-// The pane as the run sees it.
-class RecordingPane final : public LogSink {
-  public:
-    void AppendLine(std::string_view line) override { lines.emplace_back(line); }
-    std::vector<std::string> lines;
-};
-
 // Sets the umask for the test and puts the old one back.
 class Umask {
   public:
@@ -112,7 +106,7 @@ class RunJournalTest : public testing::Test {
                        [this] { return now; }};
     TempDir dir;
     LocalTime now{2026, 12, 15, 10, 25, 54, 123};
-    RecordingPane pane;
+    testing_support::FakeWindow pane;
     std::ostringstream report;
     JournaledLog log{pane, journal, report};
 };
@@ -132,8 +126,9 @@ TEST_F(RunJournalTest, LinesGoToTheOutermostRunsFileWithCrLfAsLogged) {
         EXPECT_EQ(Contents(journal.Path()),
                   "\xCD\xAC\xB3\xF0:\xCD\xF8\xD2\xB3\xD4\xBC 1,000\r\na b:\r\nc:x\r\n");
     }
-    EXPECT_EQ(pane.lines, (std::vector<std::string>{
-                              "\xCD\xAC\xB3\xF0:\xCD\xF8\xD2\xB3\xD4\xBC 1,000", "a b:", "c:x"}));
+    EXPECT_EQ(pane.log_lines,
+              (std::vector<std::string>{"\xCD\xAC\xB3\xF0:\xCD\xF8\xD2\xB3\xD4\xBC 1,000",
+                                        "a b:", "c:x"}));
     EXPECT_EQ(report.str(), "");
 
     // The next outermost run starting in the same millisecond gets a file of its own.
@@ -187,7 +182,7 @@ TEST_F(RunJournalTest, AJournalThatCannotBeWrittenIsSaidOncePerRunAndTheLinesGoO
         }
         log.AppendLine("c:3");
     }
-    EXPECT_EQ(pane.lines, (std::vector<std::string>{"a:1", "b:2", "c:3", "a:1", "b:2", "c:3"}));
+    EXPECT_EQ(pane.log_lines, (std::vector<std::string>{"a:1", "b:2", "c:3", "a:1", "b:2", "c:3"}));
     const std::string said = report.str();
     const std::string line = said.substr(0, said.find('\n') + 1);
     EXPECT_EQ(said, line + line) << said;
@@ -212,7 +207,7 @@ TEST_F(RunJournalTest, AWriteThatFailsMidRunIsSaidOnceAndTheLinesGoOn) {
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, saved_signal);
 
-    EXPECT_EQ(pane.lines, (std::vector<std::string>{"a:1", "b:2", "c:3"}));
+    EXPECT_EQ(pane.log_lines, (std::vector<std::string>{"a:1", "b:2", "c:3"}));
     EXPECT_EQ(Contents(Runs() / "2026-12-15_10-25-54.123.txt"), "a:1\r\n");
     const std::string said = report.str();
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
@@ -221,13 +216,13 @@ TEST_F(RunJournalTest, AWriteThatFailsMidRunIsSaidOnceAndTheLinesGoOn) {
 
 TEST(RunJournalFolderTest, NoFolderIsSaidOnceAndTheLinesGoOn) {
     RunJournal journal([] { return RunsFolderFor(nullptr, nullptr); });
-    RecordingPane pane;
+    testing_support::FakeWindow pane;
     std::ostringstream report;
     JournaledLog log(pane, journal, report);
     const RunJournal::Run run(journal);
     log.AppendLine("a:");
     log.AppendLine("b:");
-    EXPECT_EQ(pane.lines, (std::vector<std::string>{"a:", "b:"}));
+    EXPECT_EQ(pane.log_lines, (std::vector<std::string>{"a:", "b:"}));
     const std::string said = report.str();
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_NE(said.find("XDG_STATE_HOME"), std::string::npos) << said;

@@ -25,8 +25,10 @@ using namespace std::chrono_literals;
 using standin::Answer;
 using standin::StandIn;
 using standin::WithLength;
+using testing_support::FakeWindow;
 using testing_support::HttpFetcher;
-using testing_support::PlainWindow;
+using testing_support::RunOver;
+using testing_support::ScriptedPause;
 
 constexpr int kPhrases = 10000;
 constexpr std::uint32_t kSeed = 20240605;
@@ -85,9 +87,10 @@ void Soak(std::uint32_t seed, const std::map<int, std::size_t>& failures, int ex
     settings.total_timeout = 3s;
     settings.max_body_bytes = 64 << 10;
     HttpFetcher fetch(settings);
-    PlainWindow window;
+    FakeWindow window;
+    ScriptedPause pause;
     for (int i = 0; i < kPhrases; ++i) window.phrases.push_back(Phrase(i));
-    window.Run(fetch, "127.0.0.1:" + std::to_string(server.port()));
+    RunLookup(RunOver(window, fetch, pause, "127.0.0.1:" + std::to_string(server.port())));
     std::cout << "RSS at end: " << ResidentKilobytes() << " kB" << std::endl;
 
     std::vector<std::string> expected;
@@ -108,7 +111,7 @@ void Soak(std::uint32_t seed, const std::map<int, std::size_t>& failures, int ex
     EXPECT_EQ(fetch.outcomes.size(), expected.size());
     EXPECT_EQ(server.requests().size(), expected.size());
     EXPECT_EQ(window.phrase_box, Phrase(expected_last));
-    EXPECT_EQ(window.pauses, expected_last + 1);
+    EXPECT_EQ(pause.durations.size(), static_cast<std::size_t>(expected_last + 1));
 }
 
 // `count` distinct phrase indexes below `below`, each with its own failure kind.

@@ -164,7 +164,7 @@ class PaneExits : public testing::TestWithParam<Lines> {
         return QApplication::clipboard()->text();
     }
 
-    void ExpectEveryWayOutGives(QPlainTextEdit& pane, TextPane& text) {
+    void ExpectEveryWayOutGives(QPlainTextEdit& pane, const toolkit::PaneWidget& text) {
         const QString read = AsRead(expected);
         EXPECT_TRUE(text.GetText() == expected) << "get text";
         const QString copied = SelectAllAndCopy(pane);

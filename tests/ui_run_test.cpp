@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "lookup/error_text.h"
 #include "lookup/query_address.h"
 #include "temp_dir.h"
 #include "ui/Unit1.h"
@@ -225,7 +226,7 @@ TEST(ErrorBoxText, FullStopUnlessTheLastByteIsAFullStopOrLower) {
                                            {"Failed/", "Failed/."},
                                            {"Failed (3)", "Failed (3)"},
                                            {"\xCD\xAC", "\xCD\xAC."}}) {
-        EXPECT_EQ(toolkit::ErrorBoxText(c.message), c.shown) << c.message;
+        EXPECT_EQ(ErrorBoxText(c.message), c.shown) << c.message;
     }
 }
 

@@ -21,6 +21,7 @@
 #include "lookup/count_fragment.h"
 #include "lookup/elements.h"
 #include "platform/scope_exit.h"
+#include "tests/engine_fakes.h"
 
 namespace phrasecount::testing_support {
 
@@ -53,35 +54,6 @@ inline void ScrollToTheEnd(QPlainTextEdit& pane) {
         QApplication::processEvents();
     }
 }
-
-// The one-second pause without the second; each pause can run a step of the test script.
-class ScriptedPause final : public Pause {
-  public:
-    void Sleep(int milliseconds) override {
-        durations.push_back(milliseconds);
-        const auto step = at.find(static_cast<int>(durations.size()));
-        if (step != at.end()) step->second();
-    }
-    std::vector<int> durations;
-    std::map<int, std::function<void()>> at;  // 1 for the first pause, and so on
-};
-
-// A page per phrase, "<phrase>网页约<n>用时"; a script step can run during any fetch.
-class FakeFetcher final : public PageFetcher {
-  public:
-    FetchResult Get(const std::string& address) override {
-        addresses.push_back(address);
-        const auto step = at.find(static_cast<int>(addresses.size()));
-        if (step != at.end()) step->second();
-        FetchResult result;
-        result.ok = true;
-        result.body = "<p>" + std::string(PagesMarker) + std::to_string(addresses.size()) +
-                      std::string(TimeMarker) + "</p>";
-        return result;
-    }
-    std::vector<std::string> addresses;
-    std::map<int, std::function<void()>> at;  // 1 for the first fetch, and so on
-};
 
 // What the error box showed, read off the real box, which is then closed with its OK
 // button.

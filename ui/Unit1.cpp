@@ -131,19 +131,20 @@ void TForm1::FormCreate() {
 
 void TForm1::Button1Click() {
     phrasecount::PageFetcher& fetcher = fetcher_ != nullptr ? *fetcher_ : *IdHTTP1;
-    // The run takes its phrases through this view, which moves the task-bar entry's bar.
-    phrasecount::RunProgress::Phrases phrases(run_progress_, *ListBox1);
+    // Each phrase started moves the task-bar entry's bar.
+    phrasecount::RunProgress::Run progress(run_progress_);
     // Every line goes to the run's journal too; a nested run writes to its outer run's.
     const phrasecount::RunJournal::Run journal_run(journal_);
-    phrasecount::JournaledLog log(*Memo1, journal_, std::cerr);
-    phrasecount::RunLookup({.phrases = phrases,
-                            .result = *Memo2,
+    phrasecount::JournaledLog log(log_pane_, journal_, std::cerr);
+    phrasecount::RunLookup({.phrases = phrase_list_,
+                            .result = result_pane_,
                             .log = log,
-                            .phrase_box = *Edit1,
+                            .phrase_box = phrase_box_,
                             .fetch = fetcher,
-                            .events = *phrasecount::toolkit::Application,
+                            .events = event_step_,
                             .pause = *pause_,
-                            .search_host = search_host_});
+                            .search_host = search_host_,
+                            .observer = &progress});
 }
 
 void TForm1::Button2Click() { phrasecount::RequestStop(); }

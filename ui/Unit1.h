@@ -15,6 +15,7 @@
 #include "ui/toolkit/list_box.h"
 #include "ui/toolkit/log_pane.h"
 #include "ui/toolkit/result_pane.h"
+#include "ui/window_elements.h"
 
 // The stop flag is the unit's one variable besides Form1; the lookup engine keeps it.
 using phrasecount::StopRequested;
@@ -54,6 +55,12 @@ class TForm1 : public phrasecount::toolkit::TForm {
     // The phrase file as loaded, with its full path.
     std::string phrase_file_;
     phrasecount::LogPaneMenu* log_menu_;  // owned by Memo1
+    // The controls as the run sees them.
+    phrasecount::PhraseListElement phrase_list_{*ListBox1};
+    phrasecount::ResultPaneElement result_pane_{*Memo2};
+    phrasecount::LogPaneElement log_pane_{*Memo1};
+    phrasecount::PhraseBoxElement phrase_box_{*Edit1};
+    phrasecount::EventStepElement event_step_;
 };
 
 extern TForm1* Form1;

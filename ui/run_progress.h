@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "launcher_progress.h"
 #include "lookup/elements.h"
 
@@ -14,21 +12,19 @@ class RunProgress {
   public:
     explicit RunProgress(LauncherProgress& entry) : entry_(entry) {}
 
-    // One run's view of the phrase list, alive exactly as long as the run: taking phrase i
-    // of n reports i/n done. Its end, however the run ends, may clear the entry.
-    class Phrases final : public PhraseSource {
+    // One run's listener, alive exactly as long as the run: phrase i of n started shows i/n
+    // done. Its end, however the run ends, may clear the entry.
+    class Run final : public RunObserver {
       public:
-        Phrases(RunProgress& progress, const PhraseSource& list);
-        ~Phrases() override;
-        Phrases(const Phrases&) = delete;
-        Phrases& operator=(const Phrases&) = delete;
+        explicit Run(RunProgress& progress);
+        ~Run() override;
+        Run(const Run&) = delete;
+        Run& operator=(const Run&) = delete;
 
-        int Count() const override;
-        std::string Item(int index) const override;
+        void PhraseStarted(int index, int count) override;
 
       private:
         RunProgress& progress_;
-        const PhraseSource& list_;
     };
 
   private:

@@ -7,17 +7,16 @@
 #include <vector>
 
 #include "form.h"
-#include "lookup/elements.h"
 
 class QApplication;
 
 namespace phrasecount::toolkit {
 
 // The application object: owns the toolkit's event loop and the forms.
-class TApplication final : public EventPump {
+class TApplication final {
   public:
     TApplication();
-    ~TApplication() override;
+    ~TApplication();
     TApplication(const TApplication&) = delete;
     TApplication& operator=(const TApplication&) = delete;
 
@@ -40,7 +39,7 @@ class TApplication final : public EventPump {
     int Run();
 
     // Dispatches the events that are waiting, then returns. Nothing is done while idle.
-    void ProcessMessages() override;
+    void ProcessMessages();
 
     // The program file's name, as the task bar and the error box show it.
     std::string Title() const;

@@ -4,16 +4,14 @@
 #include <string>
 #include <string_view>
 
-#include "lookup/elements.h"
-
 namespace phrasecount::toolkit {
 
 // A single-line text box that holds GBK bytes; see the panes for what "get text" gives.
-class TEdit : public QLineEdit, public PhraseDisplay {
+class TEdit : public QLineEdit {
   public:
     explicit TEdit(QWidget* parent);
 
-    void SetText(std::string_view text) override;
+    void SetText(std::string_view text);
     std::string GetText() const;
 
   private:

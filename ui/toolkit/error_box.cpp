@@ -4,6 +4,7 @@
 #include <QMessageBox>
 
 #include "application.h"
+#include "lookup/error_text.h"
 
 namespace phrasecount::toolkit {
 

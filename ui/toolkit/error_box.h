@@ -2,11 +2,7 @@
 
 #include <string_view>
 
-#include "lookup/error_text.h"
-
 namespace phrasecount::toolkit {
-
-using phrasecount::ErrorBoxText;
 
 // The standard error box: modal, the error icon, one OK button, the application title as
 // its caption. Messages come from the system and from our own code, not from pages, so

@@ -3,19 +3,18 @@
 #include <QListView>
 #include <string>
 
-#include "lookup/elements.h"
 #include "phrase_list_model.h"
 
 namespace phrasecount::toolkit {
 
 // A list of GBK byte strings, unsorted, one selected item at most. Every row has the same
 // height, which is what lets the view show a million rows at once.
-class TListBox : public QListView, public PhraseSource {
+class TListBox : public QListView {
   public:
     explicit TListBox(QWidget* parent);
 
-    int Count() const override;
-    std::string Item(int index) const override;
+    int Count() const;
+    std::string Item(int index) const;
 
     void Clear();
     // False when the list cannot take the item.

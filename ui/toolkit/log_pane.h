@@ -11,12 +11,15 @@ namespace phrasecount::toolkit {
 // nothing but the program reads the pane (see PaneWidget), a long log's widget holds only its
 // last lines, and earlier ones come back when the view reaches the top, all of them once
 // anything may read the pane. A line costs the same at the end of a long log as at its start.
-class TLogPane final : public PaneWidget, public LogSink {
+class TLogPane final : public PaneWidget {
   public:
     explicit TLogPane(QWidget* parent);
 
-    bool SetText(std::string_view text) override;
-    void AppendLine(std::string_view line) override;
+    // Replaces the whole text by the pane rules (PaneText); false when the pane could not
+    // take it, and it then keeps what it had.
+    bool SetText(std::string_view text);
+    // Appends a line by the pane rule (AppendPaneLine) and shows the end of the log.
+    void AppendLine(std::string_view line);
 
   protected:
     void HoldWhole() override;

@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "lookup/elements.h"
 #include "pane_bytes.h"
 
 namespace phrasecount::toolkit {
@@ -17,9 +16,9 @@ namespace phrasecount::toolkit {
 // selection, a copy, a context menu all come through the focus), while a drag hovers over
 // it, and while a screen reader or UI automation runs. From the user's first edit on, the
 // widget's text is the pane's text; "get text" encodes it back to GBK with CR LF breaks.
-class PaneWidget : public QPlainTextEdit, public TextPane, private QAccessible::ActivationObserver {
+class PaneWidget : public QPlainTextEdit, private QAccessible::ActivationObserver {
   public:
-    std::string GetText() const override;
+    std::string GetText() const;
 
   protected:
     explicit PaneWidget(QWidget* parent);

@@ -18,7 +18,9 @@ class TResultPane final : public PaneWidget {
   public:
     explicit TResultPane(QWidget* parent);
 
-    bool SetText(std::string_view text) override;
+    // Replaces the whole text by the pane rules (PaneText); false when the pane could not
+    // take it, and it then keeps what it had.
+    bool SetText(std::string_view text);
 
   protected:
     void HoldWhole() override;
