@@ -32,9 +32,7 @@ TLogPane::TLogPane(QWidget* parent) : PaneWidget(parent) {
 
 bool TLogPane::SetText(std::string_view text) {
     try {
-        const std::string_view whole = bytes_.Reset(text, kWhole);
-        const OwnChange own(*this);
-        document()->setPlainText(WidgetText(whole));
+        SetWidgetText(WidgetText(bytes_.Reset(text, kWhole)));
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -78,7 +76,7 @@ void TLogPane::ShowTheEnd() {
 
 void TLogPane::DropHead() {
     if (MustHoldWhole() || bytes_.HeldEnd() - bytes_.HeldBegin() <= kMostBytesHeld) return;
-    RemoveFirstBlocks(static_cast<int>(bytes_.DropHead(kBytesKept)));
+    RemoveFirstLines(static_cast<int>(bytes_.DropHead(kBytesKept)));
 }
 
 void TLogPane::HoldWhole() {
