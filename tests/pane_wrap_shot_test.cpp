@@ -46,9 +46,9 @@ std::string UnbrokenPage() {
         text.resize(bytes);
         return text;
     };
-    return "<html><body><div class=\"c-abstract\">" + run(12 << 10) +
-           " \xD3\xC3\xCA\xB1 " + run(9 << 10) + "</div>\n" + run(7 << 10) + "\n   " +
-           run(5 << 10) + " tail\n" + run(6 << 10);
+    return "<html><body><div class=\"c-abstract\">" + run(12 << 10) + " \xD3\xC3\xCA\xB1 " +
+           run(9 << 10) + "</div>\n" + run(7 << 10) + "\n   " + run(5 << 10) + " tail\n" +
+           run(6 << 10);
 }
 
 QImage ViewOf(QPlainTextEdit& pane) {

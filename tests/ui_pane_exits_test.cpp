@@ -93,11 +93,11 @@ const Lines kUnbroken[] = {
     {"OneMegabyteWithoutABlank", [] { return std::vector<std::string>{UnbrokenLine(1 << 20)}; }},
     {"UnbrokenRunsAmongWords",
      [] {
-         return std::vector<std::string>{
-             ShortLine(1),
-             "p2:<div class=\"c-abstract\">" + UnbrokenLine(300 << 10) + " \xD3\xC3\xCA\xB1 " +
-                 UnbrokenLine(200 << 10) + "</div>",
-             "   " + UnbrokenLine(100 << 10), ShortLine(4)};
+         return std::vector<std::string>{ShortLine(1),
+                                         "p2:<div class=\"c-abstract\">" + UnbrokenLine(300 << 10) +
+                                             " \xD3\xC3\xCA\xB1 " + UnbrokenLine(200 << 10) +
+                                             "</div>",
+                                         "   " + UnbrokenLine(100 << 10), ShortLine(4)};
      }},
 };
 
