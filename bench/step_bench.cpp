@@ -18,6 +18,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/pages.h"
@@ -267,6 +268,52 @@ void PageSizes(benchmark::internal::Benchmark* b) {
 // Small pages take more steps: their figure is the noisiest, and their steps are cheap.
 BENCHMARK(BM_LookupStep)->Apply(PageSizes<100 << 10>)->Iterations(8 * kStepsInARow);
 BENCHMARK(BM_LookupStep)->Apply(PageSizes<1 << 20, 4 << 20>)->Iterations(3 * kStepsInARow);
+
+// A click into the result pane holding a 1 MB page: the pane takes the rest of the page
+// (PaneWidget) and paints. The page is one line with no place to wrap, letters and the
+// punctuation of minified code; Qt lays such a word out in time growing with its square
+// unless the pane cuts it where its rows start. Baseline: a 1 MB page on one line of
+// markup with blanks, the same click.
+void BM_ClickIntoPage(benchmark::State& state) {
+    std::string unbroken;
+    static constexpr std::string_view kRun = "abc.def_ghi=jklMNO123pqr";
+    while (unbroken.size() < (1 << 20)) unbroken += kRun;
+    const std::string markup = BenchPage(1 << 20, true);
+    TForm1 form;
+    form.show();
+    toolkit::Application->ProcessMessages();
+    const auto click = [&](const std::string& page) {
+        form.Button1->setFocus();
+        form.Memo2->SetText(page);
+        toolkit::Application->ProcessMessages();
+        const auto start = bench::Clock::now();
+        form.Memo2->setFocus();
+        form.Memo2->repaint();
+        const double ms = bench::MillisSince(start);
+        return form.Memo2->GetText() == PaneText(page) ? ms : -1;
+    };
+    std::vector<double> unbroken_ms, markup_ms;
+    for (auto _ : state) {
+        unbroken_ms.push_back(click(unbroken));
+        state.SetIterationTime(unbroken_ms.back() / 1000);
+        markup_ms.push_back(click(markup));
+    }
+    if (std::min(*std::min_element(unbroken_ms.begin(), unbroken_ms.end()),
+                 *std::min_element(markup_ms.begin(), markup_ms.end())) < 0) {
+        state.SkipWithError("the pane did not take the whole page");
+        return;
+    }
+    const double figure = bench::Median(unbroken_ms);
+    const double baseline = bench::Median(markup_ms);
+    state.counters["unbroken_ms"] = figure;
+    state.counters["markup_ms"] = baseline;
+    bench::SummaryRow("click into a 1024 KB page, one line with no place to wrap",
+                      bench::Fixed(figure, 1) + " ms",
+                      bench::Fixed(baseline, 1) + " ms (one line of markup)",
+                      bench::Ratio(figure, baseline), "bounded (was minutes)", "-");
+}
+
+BENCHMARK(BM_ClickIntoPage)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace phrasecount

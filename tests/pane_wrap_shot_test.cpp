@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "lookup/pane_text.h"
 #include "ui/Unit1.h"
@@ -30,6 +32,23 @@ std::string MinifiedPage() {
         page += "<div class=\"c-abstract\">\xCD\xAC\xB3\xF0\xB5\xD0\xE2\xE9\xD3\xC3\xCA\xB1</div>";
     }
     return page + "</style></head></html>";
+}
+
+// Words with no place to wrap, which the pane holds cut where their rows start: one after
+// markup on its line, one after a blank, one at a line's start, one after blanks only at a
+// line's start, and a last one at the page's end. Small enough for the stock pane, which
+// lays such a word out in time growing with its square, to show in seconds.
+std::string UnbrokenPage() {
+    const auto run = [](std::size_t bytes) {
+        static constexpr std::string_view kRun = "abc.def_ghi=jklMNO123pqr";
+        std::string text;
+        while (text.size() < bytes) text += kRun;
+        text.resize(bytes);
+        return text;
+    };
+    return "<html><body><div class=\"c-abstract\">" + run(12 << 10) + " \xD3\xC3\xCA\xB1 " +
+           run(9 << 10) + "</div>\n" + run(7 << 10) + "\n   " + run(5 << 10) + " tail\n" +
+           run(6 << 10);
 }
 
 QImage ViewOf(QPlainTextEdit& pane) {
@@ -57,7 +76,9 @@ class WrapShots : public testing::Test {
         stock->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         stock->resize(form.Memo2->size());
         ASSERT_EQ(stock->viewport()->size(), form.Memo2->viewport()->size());
-        page = MinifiedPage();
+    }
+    void Load(std::string text) {
+        page = std::move(text);
         ASSERT_TRUE(form.Memo2->SetText(page));
         stock->setPlainText(toolkit::DecodeGbk(PaneText(page)));
         QApplication::processEvents();
@@ -68,6 +89,7 @@ class WrapShots : public testing::Test {
         step(*stock);
         QApplication::processEvents();
     }
+    void ExpectSameViewsThroughout();
     void ExpectSameView(const char* when) {
         const QImage pane = ViewOf(*form.Memo2);
         const QImage reference = ViewOf(*stock);
@@ -82,6 +104,7 @@ class WrapShots : public testing::Test {
 };
 
 TEST_F(WrapShots, ALongLineShowsAsOneWrappedParagraph) {
+    Load(MinifiedPage());
     // The comparison sees a break: the same page with one line break 512 characters in
     // shows otherwise.
     {
@@ -99,6 +122,22 @@ TEST_F(WrapShots, ALongLineShowsAsOneWrappedParagraph) {
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
 
+    ExpectSameViewsThroughout();
+}
+
+// Not yet met, so left out of the run: a word too long to lay out whole is held cut into
+// blocks where its rows start, and those blocks do not yet draw quite as one block does.
+// The glyphs of the row above the view that reach a pixel or two into it are not drawn
+// (Qt paints from the first block in view), a selection running over a cut is drawn on past
+// the row's last character as over a line's end, and at scale 1.5 and 2 one row in a
+// hundred or so differs.
+TEST_F(WrapShots, DISABLED_WordsWithNoPlaceToWrapShowAsAStockPaneWrapsThem) {
+    Load(UnbrokenPage());
+    ExpectSameViewsThroughout();
+}
+
+// Untouched and scrolled, clicked into, paged with the keyboard, all selected, at the end.
+void WrapShots::ExpectSameViewsThroughout() {
     ExpectSameView("as the page came");
 
     for (int page_down = 0; page_down < 12; ++page_down) {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lookup/pane_text.h"
@@ -39,6 +40,17 @@ std::string LongLine(std::size_t bytes) {
         line += "<div class=\"c-abstract\">\xD3\xC3\xCA\xB1 " + std::to_string(line.size()) +
                 "</div>";  // 用时
     }
+    return line;
+}
+
+// A line with no place to wrap: letters, digits and the punctuation of minified code that a
+// line may not break at, and no blank.
+std::string UnbrokenLine(std::size_t bytes) {
+    static constexpr std::string_view kRun = "abc.def_ghi=jklMNO123pqr";
+    std::string line;
+    line.reserve(bytes + kRun.size());
+    while (line.size() < bytes) line += kRun;
+    line.resize(bytes);
     return line;
 }
 
@@ -72,6 +84,20 @@ const Lines kLogs[] = {
                                             : ShortLine(n));
          }
          return lines;
+     }},
+};
+
+// Lines that Qt lays out in time growing with the square of a word's length unless the pane
+// bounds it: the panes must still give every byte back every way.
+const Lines kUnbroken[] = {
+    {"OneMegabyteWithoutABlank", [] { return std::vector<std::string>{UnbrokenLine(1 << 20)}; }},
+    {"UnbrokenRunsAmongWords",
+     [] {
+         return std::vector<std::string>{ShortLine(1),
+                                         "p2:<div class=\"c-abstract\">" + UnbrokenLine(300 << 10) +
+                                             " \xD3\xC3\xCA\xB1 " + UnbrokenLine(200 << 10) +
+                                             "</div>",
+                                         "   " + UnbrokenLine(100 << 10), ShortLine(4)};
      }},
 };
 
@@ -176,12 +202,17 @@ class PaneExits : public testing::TestWithParam<Lines> {
         const QString dragged = MouseDragCopied(pane);
         EXPECT_EQ(dragged.size(), read.size()) << "mouse drag";
         EXPECT_TRUE(dragged == read) << "mouse drag";
-        EXPECT_TRUE(AccessibleText(pane) == read) << "screen reader, after the user";
+        if (check_reader_text) {
+            EXPECT_TRUE(AccessibleText(pane) == read) << "screen reader, after the user";
+        }
         EXPECT_TRUE(text.GetText() == expected) << "get text after all that";
     }
 
     std::unique_ptr<TForm1> form = std::make_unique<TForm1>();
     std::string expected;
+    // Reading the accessible text without a screen reader running reads the widget as it
+    // is, which may hold a long word cut where its rows start: a screen reader joins them.
+    bool check_reader_text = true;
 };
 
 TEST_P(PaneExits, TheLogGivesBackEveryLineEveryWay) {
@@ -217,6 +248,48 @@ TEST_P(PaneExits, AScreenReaderStartedLaterReadsTheWholeTextOfBothPanes) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, PaneExits, testing::ValuesIn(kLogs),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// Before the panes bounded it, the click (the pane then takes the whole text) or the log's
+// append did not come back for minutes: these fail by the test's time limit.
+using UnbrokenExits = PaneExits;
+
+TEST_P(UnbrokenExits, TheLogGivesBackEveryLineEveryWay) {
+    check_reader_text = false;
+    FillLog();
+    ExpectEveryWayOutGives(*form->Memo1, *form->Memo1);
+}
+
+TEST_P(UnbrokenExits, TheResultPaneGivesBackThePageEveryWay) {
+    check_reader_text = false;
+    FillResult();
+    ExpectEveryWayOutGives(*form->Memo2, *form->Memo2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, UnbrokenExits, testing::ValuesIn(kUnbroken),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A screen reader started after the panes cut a long word reads it whole. (Uncut, the word
+// costs its square to lay out: a short one here.)
+using PaneReader = PaneExits;
+
+TEST_F(PaneReader, AScreenReaderStartedLaterReadsAnUnbrokenWordWhole) {
+    const std::string line = "p1:" + UnbrokenLine(24 << 10) + " " + UnbrokenLine(8 << 10);
+    expected = "Memo1\r\n";
+    form->Memo1->AppendLine(line);
+    AppendPaneLine(expected, line);
+    const std::string log = expected;
+    ASSERT_TRUE(form->Memo2->SetText(line));
+    QApplication::processEvents();
+    form->Memo2->setFocus();  // the whole page, cut
+    QApplication::processEvents();
+    QAccessible::setActive(true);
+    QApplication::processEvents();
+    EXPECT_EQ(AccessibleText(*form->Memo1).size(), AsRead(log).size());
+    EXPECT_EQ(AccessibleText(*form->Memo2).size(), AsRead(PaneText(line)).size());
+    EXPECT_TRUE(AccessibleText(*form->Memo1) == AsRead(log));
+    EXPECT_TRUE(AccessibleText(*form->Memo2) == AsRead(PaneText(line)));
+    EXPECT_TRUE(form->Memo2->GetText() == PaneText(line));
+}
 
 }  // namespace
 }  // namespace phrasecount

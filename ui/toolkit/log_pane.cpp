@@ -36,9 +36,7 @@ TLogPane::TLogPane(QWidget* parent) : PaneWidget(parent) {
 
 bool TLogPane::SetText(std::string_view text) {
     try {
-        const std::string_view whole = bytes_.Reset(text, kWhole);
-        const OwnChange own(*this);
-        document()->setPlainText(WidgetText(whole));
+        SetWidgetText(WidgetText(bytes_.Reset(text, kWhole)));
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -86,7 +84,7 @@ void TLogPane::DropHead() {
         document()->blockCount() <= kMostLinesHeld) {
         return;
     }
-    RemoveFirstBlocks(static_cast<int>(bytes_.DropHead(kBytesKept, kLinesKept)));
+    RemoveFirstLines(static_cast<int>(bytes_.DropHead(kBytesKept, kLinesKept)));
 }
 
 void TLogPane::HoldWhole() {

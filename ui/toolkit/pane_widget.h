@@ -4,8 +4,10 @@
 #include <QPlainTextEdit>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pane_bytes.h"
+#include "wrap_cuts.h"
 
 namespace phrasecount::toolkit {
 
@@ -16,9 +18,16 @@ namespace phrasecount::toolkit {
 // selection, a copy, a context menu all come through the focus), while a drag hovers over
 // it, and while a screen reader or UI automation runs. From the user's first edit on, the
 // widget's text is the pane's text; "get text" encodes it back to GBK with CR LF breaks.
+//
+// A word too long to lay out whole (WrapCuts) is held cut into blocks where its rows start;
+// a block that ends in such a cut is marked so, and every way out of the widget (a copy, a
+// drag, "get text") joins the blocks of a line again. A screen
+// reader reads the widget's blocks as they are, so while one runs nothing is cut.
 class PaneWidget : public QPlainTextEdit, private QAccessible::ActivationObserver {
   public:
     std::string GetText() const;
+    // What the widget holds as the user reads it: its lines joined by '\n', cuts left out.
+    QString ShownText() const;
 
   protected:
     explicit PaneWidget(QWidget* parent);
@@ -33,9 +42,24 @@ class PaneWidget : public QPlainTextEdit, private QAccessible::ActivationObserve
 
     // The program's own changes of the widget: no user edit, and nothing the user could
     // undo (as a native edit box drops its undo when the program changes its text).
-    // `position` -1 is the end.
+    // `position` -1 is the end; 0, the start, takes whole lines only.
     void InsertBytes(int position, std::string_view bytes);
-    void RemoveFirstBlocks(int count);
+    void RemoveFirstLines(int count);
+
+    // Widget text with its long words cut, for a text that starts a block: `text` with
+    // block ends added, and where the blocks after those cuts start.
+    struct CutText {
+        QString text;
+        std::vector<int> goes_on;
+    };
+    CutText WithCuts(QString text) const;
+    // The blocks of `cut`, just put at `position`, get their marks. Call it with no edit
+    // open: the positions are those of the document as it is.
+    void MarkCuts(int position, const CutText& cut);
+    // Replaces the whole text; the widget's own setPlainText with the cuts.
+    void SetWidgetText(const QString& text);
+
+    QMimeData* createMimeDataFromSelection() const override;
 
     void focusInEvent(QFocusEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -57,6 +81,11 @@ class PaneWidget : public QPlainTextEdit, private QAccessible::ActivationObserve
   private:
     void accessibilityActiveChanged(bool active) override;
     void OnContentsChange(int removed, int added);
+    // The text between two positions of the widget as the user reads it: line breaks '\n',
+    // cuts left out.
+    QString TextBetween(int from, int to) const;
+    WrapCuts Cuts() const;
+    void JoinCuts();
 
     bool changing_ = false;
     // Qt tells the observers when a screen reader starts or stops, which is when the

@@ -56,24 +56,25 @@ bool TResultPane::SetText(std::string_view text) {
 // between the view and the end when it is put back. So the caret goes to the start first,
 // and the new text is inserted after the old before the old goes, in one edit.
 void TResultPane::ReplaceText(std::string_view piece) {
-    const QString text = WidgetText(piece);
     QTextDocument& document = *this->document();
     const OwnChange own(*this);
     const QTextCursor caret = textCursor();
     if (caret.position() != 0 || caret.hasSelection()) setTextCursor(QTextCursor(&document));
     const int old_end = document.characterCount() - 1;
     if (old_end == 0) {
-        document.setPlainText(text);
+        SetWidgetText(WidgetText(piece));
         setTextCursor(QTextCursor(&document));
     } else {
+        const CutText cut = WithCuts(WidgetText(piece));
         QTextCursor edit(&document);
         edit.beginEditBlock();
         edit.setPosition(old_end);
-        edit.insertText(QStringLiteral("\n") + text);
+        edit.insertText(QStringLiteral("\n") + cut.text);
         edit.setPosition(0);
         edit.setPosition(old_end + 1, QTextCursor::KeepAnchor);
         edit.removeSelectedText();
         edit.endEditBlock();
+        MarkCuts(0, cut);
     }
     if (!bytes_.HoldsWhole()) KeepShaping(document);
     verticalScrollBar()->setValue(0);
