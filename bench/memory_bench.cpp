@@ -67,7 +67,8 @@ struct Range {
 // Reads resident memory at the first and at the last phrase of the run.
 class MeasuringPause final : public Pause {
   public:
-    MeasuringPause(const toolkit::TLogPane& log, int phrases_in_run) : log_(log), run_(phrases_in_run) {}
+    MeasuringPause(const toolkit::TLogPane& log, int phrases_in_run)
+        : log_(log), run_(phrases_in_run) {}
     void Sleep(int) override {
         ++phrases;
         if (phrases == 1) after_first_mb = bench::RssMb();
