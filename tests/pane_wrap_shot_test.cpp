@@ -89,7 +89,12 @@ class WrapShots : public testing::Test {
         step(*stock);
         QApplication::processEvents();
     }
-    void ExpectSameViewsThroughout();
+    void ExpectSameViewsThroughout() {
+        ExpectSameViewsUnselected();
+        ExpectSameViewsSelected();
+    }
+    void ExpectSameViewsUnselected();
+    void ExpectSameViewsSelected();
     void ExpectSameView(const char* when) {
         const QImage pane = ViewOf(*form.Memo2);
         const QImage reference = ViewOf(*stock);
@@ -125,19 +130,34 @@ TEST_F(WrapShots, ALongLineShowsAsOneWrappedParagraph) {
     ExpectSameViewsThroughout();
 }
 
+// The glyphs of the row above the view reach a pixel or two into it, and they must show
+// when that row is a cut block's as when it is a row of the paragraph. Checked at scale 1:
+// at 1.5 and 2 the cut blocks are not yet placed quite as the paragraph's rows are (see
+// below).
+TEST_F(WrapShots, WordsWithNoPlaceToWrapShowAsAStockPaneWrapsThemUnselected) {
+    if (form.Memo2->devicePixelRatioF() != 1) {
+        GTEST_SKIP() << "at a scale other than 1 a row in a hundred or so lies a device pixel "
+                        "higher than the stock pane's";
+    }
+    Load(UnbrokenPage());
+    ExpectSameViewsUnselected();
+}
+
 // Not yet met, so left out of the run: a word too long to lay out whole is held cut into
 // blocks where its rows start, and those blocks do not yet draw quite as one block does.
-// The glyphs of the row above the view that reach a pixel or two into it are not drawn
-// (Qt paints from the first block in view), a selection running over a cut is drawn on past
-// the row's last character as over a line's end, and at scale 1.5 and 2 one row in a
-// hundred or so differs.
+// A selection running over a cut is drawn on past the row's last character as over a
+// line's end; over a selection, the glyphs of a row that reach into the row below are
+// covered by that row's selection (a paragraph draws all of its selection first, then its
+// text); and at scale 1.5 and 2 one row in a hundred or so lies a device pixel higher than
+// the stock pane's (probably as QPlainTextEdit adds up its blocks' heights as reals, a
+// paragraph its rows' places in 1/64 pixels, and the sums round apart).
 TEST_F(WrapShots, DISABLED_WordsWithNoPlaceToWrapShowAsAStockPaneWrapsThem) {
     Load(UnbrokenPage());
     ExpectSameViewsThroughout();
 }
 
-// Untouched and scrolled, clicked into, paged with the keyboard, all selected, at the end.
-void WrapShots::ExpectSameViewsThroughout() {
+// Untouched and scrolled, clicked into, paged with the keyboard.
+void WrapShots::ExpectSameViewsUnselected() {
     ExpectSameView("as the page came");
 
     for (int page_down = 0; page_down < 12; ++page_down) {
@@ -163,7 +183,10 @@ void WrapShots::ExpectSameViewsThroughout() {
         QTest::keyClick(&p, Qt::Key_PageDown);
     });
     ExpectSameView("paged down with the keyboard");
+}
 
+// All selected, at the end.
+void WrapShots::ExpectSameViewsSelected() {
     Both([](QPlainTextEdit& p) { QTest::keyClick(&p, Qt::Key_A, Qt::ControlModifier); });
     ExpectSameView("all selected");
 

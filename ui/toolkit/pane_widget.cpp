@@ -1,9 +1,15 @@
 #include "pane_widget.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QMimeData>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRegion>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "gbk.h"
 
@@ -215,6 +221,84 @@ void PaneWidget::RemoveFirstLines(int count) {
 void PaneWidget::focusInEvent(QFocusEvent* event) {
     HoldWhole();
     QPlainTextEdit::focusInEvent(event);
+}
+
+// QPlainTextEdit draws block by block from the first block in view, each block as a
+// paragraph of its own. The blocks of a cut line are rows of one paragraph, which would be
+// drawn whole: the glyphs of its row above the view reach a pixel or two into the view's
+// first row. When that row is a cut block's, the view's first row is drawn again here, the
+// row above and the blocks over it in order.
+void PaneWidget::paintEvent(QPaintEvent* event) {
+    QPlainTextEdit::paintEvent(event);
+    RedrawAcrossCuts(event->rect());
+}
+
+void PaneWidget::RedrawAcrossCuts(const QRect& exposed) {
+    const QTextBlock first = firstVisibleBlock();
+    if (!first.isValid()) return;
+    const QTextBlock before = first.previous();
+    if (!before.isValid() || !before.isVisible() || !EndsInCut(before)) return;
+    if (first.layout()->lineCount() == 0) return;
+    const QAbstractTextDocumentLayout::PaintContext context = getPaintContext();
+    const QPointF origin = contentOffset();
+    // Of the selections, the ranges a block draws, as QPlainTextEdit works them out; a
+    // cut is no character, and a selection over it does not reach past the row's end.
+    const auto selections_of = [&context](const QTextBlock& block) {
+        QList<QTextLayout::FormatRange> ranges;
+        const int start = block.position();
+        const int length = block.length();
+        for (const QAbstractTextDocumentLayout::Selection& range : context.selections) {
+            const int from = range.cursor.selectionStart() - start;
+            int to = range.cursor.selectionEnd() - start;
+            if (EndsInCut(block)) to = std::min(to, length - 1);
+            if (from < length && to > 0 && to > from) {
+                ranges.append({std::max(from, 0), to - std::max(from, 0), range.format});
+            } else if (!range.cursor.hasSelection() &&
+                       range.format.hasProperty(QTextFormat::FullWidthSelection) &&
+                       block.contains(range.cursor.position())) {
+                QTextLayout::FormatRange whole_line;
+                const QTextLine line =
+                    block.layout()->lineForTextPosition(range.cursor.position() - start);
+                whole_line.start = line.textStart();
+                whole_line.length = std::max(line.textLength(), 1);
+                whole_line.format = range.format;
+                ranges.append(whole_line);
+            }
+        }
+        return ranges;
+    };
+    const QTextLine row = first.layout()->lineAt(0);
+    const qreal top = origin.y() + row.y();
+    QRegion redraw(0, static_cast<int>(std::floor(top)), viewport()->width(),
+                   static_cast<int>(std::ceil(top + row.height()) - std::floor(top)));
+    // The caret is QPlainTextEdit's to draw, and only it knows whether it shows now.
+    if (hasFocus()) redraw -= cursorRect();
+    // As QPlainTextEdit keeps the right margin clear.
+    const qreal widest = std::max(static_cast<qreal>(viewport()->width()),
+                                  document()->documentLayout()->documentSize().width());
+    QRect clip = exposed;
+    clip.setRight(std::min(clip.right(),
+                           static_cast<int>(origin.x() + widest - document()->documentMargin())));
+    redraw &= clip;
+    if (redraw.isEmpty()) return;
+
+    QPainter painter(viewport());
+    painter.setBrushOrigin(origin);
+    painter.setClipRegion(redraw);
+    painter.fillRect(redraw.boundingRect(),
+                     viewport()->palette().brush(viewport()->backgroundRole()));
+    painter.setPen(context.palette.text().color());
+    const QRectF within = redraw.boundingRect();
+    QPointF offset = origin - QPointF(0, blockBoundingRect(before).height());
+    for (QTextBlock block = before; block.isValid() && offset.y() <= within.bottom() + 1;
+         block = block.next()) {
+        if (!block.isVisible()) continue;
+        const qreal height = blockBoundingRect(block).height();
+        if (offset.y() + height >= within.top()) {
+            block.layout()->draw(&painter, offset, selections_of(block), within);
+        }
+        offset.ry() += height;
+    }
 }
 
 void PaneWidget::dragEnterEvent(QDragEnterEvent* event) {

@@ -62,6 +62,7 @@ class PaneWidget : public QPlainTextEdit, private QAccessible::ActivationObserve
     QMimeData* createMimeDataFromSelection() const override;
 
     void focusInEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
 
     PaneBytes bytes_;
@@ -85,6 +86,9 @@ class PaneWidget : public QPlainTextEdit, private QAccessible::ActivationObserve
     // cuts left out.
     QString TextBetween(int from, int to) const;
     WrapCuts Cuts() const;
+    // Draws again, as the line's one paragraph would show it, the view's first row when
+    // the row above it is a cut block's: see paintEvent.
+    void RedrawAcrossCuts(const QRect& exposed);
     void JoinCuts();
 
     bool changing_ = false;
