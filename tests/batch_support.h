@@ -53,9 +53,4 @@ class ScriptedService {
     standin::StandIn server_;
 };
 
-inline std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 }  // namespace phrasecount::testing_support

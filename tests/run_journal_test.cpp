@@ -19,6 +19,7 @@ namespace phrasecount {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ReadAll;
 using testing_support::TempDir;
 
 struct FolderCase {
@@ -62,11 +63,6 @@ TEST(JournalFileNameTest, StartTimeToTheMillisecondThenATryNumber) {
     EXPECT_EQ(JournalFileName(t, 1), "2026-03-07_09-05-04.031.txt");
     EXPECT_EQ(JournalFileName(t, 2), "2026-03-07_09-05-04.031-2.txt");
     EXPECT_EQ(JournalFileName(t, 12), "2026-03-07_09-05-04.031-12.txt");
-}
-
-std::string Contents(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 std::vector<std::string> FilesIn(const fs::path& folder) {
@@ -123,7 +119,7 @@ TEST_F(RunJournalTest, LinesGoToTheOutermostRunsFileWithCrLfAsLogged) {
         log.AppendLine("c:x");
         EXPECT_EQ(journal.Path(), (Runs() / "2026-12-15_10-25-54.123.txt").string());
         // Each line is in the file as soon as it is logged, before the run goes on.
-        EXPECT_EQ(Contents(journal.Path()),
+        EXPECT_EQ(ReadAll(journal.Path()),
                   "\xCD\xAC\xB3\xF0:\xCD\xF8\xD2\xB3\xD4\xBC 1,000\r\na b:\r\nc:x\r\n");
     }
     EXPECT_EQ(pane.log_lines,
@@ -138,7 +134,7 @@ TEST_F(RunJournalTest, LinesGoToTheOutermostRunsFileWithCrLfAsLogged) {
     }
     EXPECT_EQ(FilesIn(Runs()), (std::vector<std::string>{"2026-12-15_10-25-54.123-2.txt",
                                                          "2026-12-15_10-25-54.123.txt"}));
-    EXPECT_EQ(Contents(Runs() / "2026-12-15_10-25-54.123-2.txt"), "d:\r\n");
+    EXPECT_EQ(ReadAll(Runs() / "2026-12-15_10-25-54.123-2.txt"), "d:\r\n");
 }
 
 TEST_F(RunJournalTest, ARunThatLogsNothingLeavesNoFile) {
@@ -166,7 +162,7 @@ TEST_F(RunJournalTest, AFolderAlreadyThereKeepsItsPermissions) {
     const RunJournal::Run run(journal);
     log.AppendLine("a:");
     EXPECT_EQ(Mode(dir.path() / "state"), 0755u);
-    EXPECT_EQ(Contents(journal.Path()), "a:\r\n");
+    EXPECT_EQ(ReadAll(journal.Path()), "a:\r\n");
 }
 
 // A file where a folder should be stops the journal, whoever runs the test (root too).
@@ -208,7 +204,7 @@ TEST_F(RunJournalTest, AWriteThatFailsMidRunIsSaidOnceAndTheLinesGoOn) {
     std::signal(SIGXFSZ, saved_signal);
 
     EXPECT_EQ(pane.log_lines, (std::vector<std::string>{"a:1", "b:2", "c:3"}));
-    EXPECT_EQ(Contents(Runs() / "2026-12-15_10-25-54.123.txt"), "a:1\r\n");
+    EXPECT_EQ(ReadAll(Runs() / "2026-12-15_10-25-54.123.txt"), "a:1\r\n");
     const std::string said = report.str();
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_NE(said.find("File too large"), std::string::npos) << said;

@@ -21,13 +21,9 @@ namespace fs = std::filesystem;
 using testing_support::ErrorBoxWatcher;
 using testing_support::FakeFetcher;
 using testing_support::PostClick;
+using testing_support::ReadAll;
 using testing_support::ScriptedPause;
 using testing_support::TempDir;
-
-std::string Contents(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Points XDG_STATE_HOME at a folder of the test's own and puts the old value back.
 class StateHome {
@@ -101,20 +97,20 @@ TEST_F(JournalTest, ARunsJournalHoldsThePanesLinesByteForByte) {
             qApp,
             [&] {
                 const std::vector<fs::path> files = Journals();
-                at_first_event_step = files.empty() ? "no journal" : Contents(files[0]);
+                at_first_event_step = files.empty() ? "no journal" : ReadAll(files[0]);
             },
             Qt::QueuedConnection);
     };
     QTest::mouseClick(form->Button1, Qt::LeftButton);
 
     ASSERT_EQ(Journals().size(), 1u);
-    EXPECT_EQ(Contents(Journals()[0]), LoggedLines());
+    EXPECT_EQ(ReadAll(Journals()[0]), LoggedLines());
     EXPECT_EQ(at_first_event_step, LoggedLines().substr(0, LoggedLines().find("\r\n") + 2));
 
     // The next run has a file of its own.
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     ASSERT_EQ(Journals().size(), 2u);
-    EXPECT_EQ(Contents(Journals()[0]) + Contents(Journals()[1]), LoggedLines());
+    EXPECT_EQ(ReadAll(Journals()[0]) + ReadAll(Journals()[1]), LoggedLines());
 }
 
 TEST_F(JournalTest, ANestedRunWritesToTheJournalOfTheRunItIsNestedIn) {
@@ -123,7 +119,7 @@ TEST_F(JournalTest, ANestedRunWritesToTheJournalOfTheRunItIsNestedIn) {
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     ASSERT_EQ(fetch.addresses.size(), 4u);
     ASSERT_EQ(Journals().size(), 1u);
-    EXPECT_EQ(Contents(Journals()[0]), LoggedLines());
+    EXPECT_EQ(ReadAll(Journals()[0]), LoggedLines());
 }
 
 TEST_F(JournalTest, AStoppedRunsJournalEndsWhereTheLogEnds) {
@@ -132,7 +128,7 @@ TEST_F(JournalTest, AStoppedRunsJournalEndsWhereTheLogEnds) {
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     ASSERT_EQ(fetch.addresses.size(), 2u);
     ASSERT_EQ(Journals().size(), 1u);
-    EXPECT_EQ(Contents(Journals()[0]), LoggedLines());
+    EXPECT_EQ(ReadAll(Journals()[0]), LoggedLines());
 }
 
 TEST_F(JournalTest, TheTenthFailuresLineIsInTheJournal) {
@@ -144,7 +140,7 @@ TEST_F(JournalTest, TheTenthFailuresLineIsInTheJournal) {
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     ASSERT_EQ(failing.fetches, 10);
     ASSERT_EQ(Journals().size(), 1u);
-    EXPECT_EQ(Contents(Journals()[0]), LoggedLines());
+    EXPECT_EQ(ReadAll(Journals()[0]), LoggedLines());
     EXPECT_NE(LoggedLines().find("p10:"), std::string::npos);
 }
 

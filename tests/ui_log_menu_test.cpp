@@ -29,14 +29,10 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::ErrorBoxWatcher;
 using testing_support::FakeFetcher;
+using testing_support::ReadAll;
 using testing_support::ScriptedPause;
 using testing_support::TempDir;
 using testing_support::WorkingDirectory;
-
-std::string Contents(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Limits the size of files the test process may write, as a full disk would, and puts the
 // limit back. Writes past it fail with EFBIG instead of raising SIGXFSZ.
@@ -113,7 +109,7 @@ TEST_F(LogMenuTest, CtrlSInTheLogPaneSavesThePanesBytesWhereTheUserSays) {
         << proposed.fileName().toStdString();
     const std::string text = form->Memo1->GetText();
     EXPECT_NE(text.find("\xCD\xAC\xB3\xF0:"), std::string::npos);
-    EXPECT_EQ(Contents(dir.path() / "saved.txt"), text);
+    EXPECT_EQ(ReadAll(dir.path() / "saved.txt"), text);
 
     // Elsewhere in the window Ctrl+S does nothing.
     PressCtrlS(*form->Memo2);
@@ -136,7 +132,7 @@ TEST_F(LogMenuTest, AFailedSaveKeepsTheEarlierFileAndShowsThePathAndReason) {
         const FileSizeLimit full(16);
         form->LogMenuForTesting().SaveLogAs();
     }
-    EXPECT_EQ(Contents(earlier), "earlier log\r\n");
+    EXPECT_EQ(ReadAll(earlier), "earlier log\r\n");
     ASSERT_EQ(boxes.seen.size(), 1u);
     EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Critical);
     EXPECT_EQ(boxes.seen[0].text.toStdString(),
@@ -198,7 +194,7 @@ TEST_F(LogMenuTest, TheContextMenuOpensTheRunsFolderMadeForTheOwnerOnly) {
     answer = QString::fromStdString((dir.path() / "from-menu.txt").string());
     ChooseFromContextMenu(*form->Memo1, *form->Memo1->viewport(),
                           QString::fromUtf8("Save Log As\u2026"));
-    EXPECT_EQ(Contents(dir.path() / "from-menu.txt"), form->Memo1->GetText());
+    EXPECT_EQ(ReadAll(dir.path() / "from-menu.txt"), form->Memo1->GetText());
 }
 
 TEST_F(LogMenuTest, ARunsFolderThatCannotBeMadeIsShownInTheErrorBox) {
