@@ -34,7 +34,7 @@ std::string MinifiedPage() {
     return page + "</style></head></html>";
 }
 
-// Words with no place to wrap, which the pane holds cut where their rows start: one after
+// Words with no place to wrap, whose rows the pane ends where they start: one after
 // markup on its line, one after a blank, one at a line's start, one after blanks only at a
 // line's start, and a last one at the page's end. Small enough for the stock pane, which
 // lays such a word out in time growing with its square, to show in seconds.
@@ -130,28 +130,10 @@ TEST_F(WrapShots, ALongLineShowsAsOneWrappedParagraph) {
     ExpectSameViewsThroughout();
 }
 
-// The glyphs of the row above the view reach a pixel or two into it, and they must show
-// when that row is a cut block's as when it is a row of the paragraph. Checked at scale 1:
-// at 1.5 and 2 the cut blocks are not yet placed quite as the paragraph's rows are (see
-// below).
-TEST_F(WrapShots, WordsWithNoPlaceToWrapShowAsAStockPaneWrapsThemUnselected) {
-    if (form.Memo2->devicePixelRatioF() != 1) {
-        GTEST_SKIP() << "at a scale other than 1 a row in a hundred or so lies a device pixel "
-                        "higher than the stock pane's";
-    }
-    Load(UnbrokenPage());
-    ExpectSameViewsUnselected();
-}
-
-// Not yet met, so left out of the run: a word too long to lay out whole is held cut into
-// blocks where its rows start, and those blocks do not yet draw quite as one block does.
-// A selection running over a cut is drawn on past the row's last character as over a
-// line's end; over a selection, the glyphs of a row that reach into the row below are
-// covered by that row's selection (a paragraph draws all of its selection first, then its
-// text); and at scale 1.5 and 2 one row in a hundred or so lies a device pixel higher than
-// the stock pane's (probably as QPlainTextEdit adds up its blocks' heights as reals, a
-// paragraph its rows' places in 1/64 pixels, and the sums round apart).
-TEST_F(WrapShots, DISABLED_WordsWithNoPlaceToWrapShowAsAStockPaneWrapsThem) {
+// Such a word ends a row inside its paragraph where Qt would wrap it anyway: the rows lie
+// where the paragraph's would, at every scale, and a selection over them is drawn as over
+// one paragraph's rows, the glyphs reaching into the row below included.
+TEST_F(WrapShots, WordsWithNoPlaceToWrapShowAsAStockPaneWrapsThem) {
     Load(UnbrokenPage());
     ExpectSameViewsThroughout();
 }

@@ -110,14 +110,8 @@ TEST_P(BigPage, ScrollingToTheEndShowsEveryByteAndGivesBackTheBytes) {
 
     ScrollToTheEnd(memo);
     EXPECT_EQ(Shown(memo), whole);
-    // No line is cut, but a word too long to lay out whole where its rows start, so that
-    // the cut does not show (pane_wrap_shot_test compares the views): as many blocks as
-    // lines, and one more for each row of such a word.
-    if (std::string_view(GetParam().name).find("Letters") == std::string_view::npos) {
-        EXPECT_EQ(memo.document()->blockCount(), whole.count(u'\n') + 1);
-    } else {
-        EXPECT_GT(memo.document()->blockCount(), whole.size() / 200);
-    }
+    // No line is cut into blocks: as many blocks as lines, each shown as one paragraph.
+    EXPECT_EQ(memo.document()->blockCount(), whole.count(u'\n') + 1);
     EXPECT_EQ(memo.GetText(), PaneText(page));
 }
 

@@ -2,6 +2,8 @@
 // its own, however long the log, while its widget holds only the last lines of a long one.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
@@ -224,6 +226,14 @@ const EditCase kEditCases[] = {
      [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ShiftModifier); },
      [](const std::string& text, std::size_t at) {
          return text.substr(0, at) + "\r\n" + text.substr(at);
+     }},
+    {"PastedLineAndParagraphSeparators", 103, 1,
+     [] {
+         QApplication::clipboard()->setText(QStringLiteral("p\u2028q\u2029r"));
+         QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+     },
+     [](const std::string& text, std::size_t at) {
+         return text.substr(0, at) + "p\r\nq\r\nr" + text.substr(at);
      }},
     {"LastLineBreakRemoved", -1, 0,
      [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace); },

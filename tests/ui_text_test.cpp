@@ -93,6 +93,24 @@ TEST(GbkDecoding, InvalidBytesNeverSwallowALineBreak) {
     }
 }
 
+// The panes end the rows of an unbroken word with line separators and leave every one out of
+// what they give back: no page or log line may hold one. Every byte and byte pair GBK has.
+TEST(GbkDecoding, NothingDecodesToALineSeparator) {
+    std::string all;
+    for (int lead = 0; lead < 0x100; ++lead) {
+        all += static_cast<char>(lead);
+        all += ' ';
+        for (int trail = 0x40; lead >= 0x81 && lead <= 0xFE && trail <= 0xFE; ++trail) {
+            all += static_cast<char>(lead);
+            all += static_cast<char>(trail);
+        }
+    }
+    const QString shown = DecodeGbk(all);
+    EXPECT_GT(shown.size(), 20000);
+    EXPECT_FALSE(shown.contains(QChar::LineSeparator));
+    EXPECT_FALSE(shown.contains(QChar::ParagraphSeparator));
+}
+
 // Real key and input-method events, the way a user edits the pane.
 class PaneEditTest : public testing::Test {
   protected:

@@ -56,11 +56,9 @@ void TLogPane::AppendLine(std::string_view line) {
 }
 
 // The widget holds the only copy; the same rule as the bytes', read off the widget: a text
-// that does not end with a line break (a block end or a typed line separator) gets the
-// break before the line.
+// that does not end with a line break (a block end) gets the break before the line.
 void TLogPane::AppendToEditedText(std::string_view line) {
-    const QTextBlock last = document()->lastBlock();
-    const bool at_line_start = last.length() == 1 || last.text().endsWith(QChar::LineSeparator);
+    const bool at_line_start = document()->lastBlock().length() == 1;
     std::string piece;
     if (at_line_start) {
         piece.append(line).append("\r\n");

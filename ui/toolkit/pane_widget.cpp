@@ -1,28 +1,27 @@
 #include "pane_widget.h"
 
-#include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
 #include <QMimeData>
-#include <QPaintEvent>
-#include <QPainter>
-#include <QRegion>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextLayout>
 #include <algorithm>
-#include <cmath>
+#include <vector>
 
 #include "gbk.h"
 
 namespace phrasecount::toolkit {
 namespace {
 
-// The user state of a block whose end is a cut: the next block goes on with its line. Qt
-// keeps a block's state with the block's end: when the user joins two blocks, the joined
-// one ends as the second did, and when the user splits one, the first part gets a new end,
-// a line break.
-constexpr int kEndsInCut = 1;
+// Where a row of a word too long to lay out whole starts (see WrapCuts): a line separator,
+// which ends a row inside the paragraph and draws as nothing. GBK has no such character, so
+// none comes from a page or a log line, and the user's line breaks are block ends (see
+// keyPressEvent), so every one in the widget is a row start.
+constexpr QChar kRowStart = QChar::LineSeparator;
 
-bool EndsInCut(const QTextBlock& block) { return block.userState() == kEndsInCut; }
+QString WithoutRowStarts(QString text) {
+    text.remove(kRowStart);
+    return text;
+}
 
 }  // namespace
 
@@ -52,10 +51,9 @@ std::string PaneWidget::GetText() const {
     text.reserve(shown.characterCount() + shown.blockCount());
     for (QTextBlock block = shown.begin(); block.isValid(); block = block.next()) {
         text += block.text();
-        if (block.next().isValid() && !EndsInCut(block)) text += u"\r\n";
+        if (block.next().isValid()) text += u"\r\n";
     }
-    text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));  // Shift+Enter
-    return EncodeGbk(text);
+    return EncodeGbk(WithoutRowStarts(std::move(text)));
 }
 
 bool PaneWidget::MustHoldWhole() const { return window()->focusWidget() == this || reader_active_; }
@@ -77,39 +75,33 @@ void PaneWidget::InsertBytes(int position, std::string_view bytes) {
     QTextCursor at(document());
     QString text = WidgetText(bytes);
     if (position < 0) {
-        // The text goes on with the last block, whose last word may go on in it: the block
-        // is cut again with the text.
+        // The text goes on with the last block, whose last word may go on in it: the block's
+        // last row is cut again with the text.
         const QTextBlock last = document()->lastBlock();
-        position = last.position();
+        const QString last_text = last.text();
+        const qsizetype row = last_text.lastIndexOf(kRowStart) + 1;
+        position = last.position() + static_cast<int>(row);
         at.setPosition(position);
-        if (last.length() > 1) {
+        if (row < last_text.size()) {
             at.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-            text.prepend(last.text());
+            text.prepend(QStringView(last_text).mid(row));
         }
     } else {
         at.setPosition(position);
     }
-    const CutText cut = WithCuts(std::move(text));
-    // How the block the text goes into ends: as the last block the text leaves ends.
-    const int split_end = document()->findBlock(position).userState();
     // In an edit block the cursor does not work out its x, which would lay out and shape
     // the block it ends in.
     at.beginEditBlock();
-    at.insertText(cut.text);
+    at.insertText(WithCuts(std::move(text)));
     at.endEditBlock();
-    MarkCuts(position, cut);
-    document()->findBlock(position + static_cast<int>(cut.text.size())).setUserState(split_end);
 }
 
 void PaneWidget::SetWidgetText(const QString& text) {
     const OwnChange own(*this);
-    const CutText cut = WithCuts(text);
-    document()->setPlainText(cut.text);
-    MarkCuts(0, cut);
+    document()->setPlainText(WithCuts(text));
 }
 
-PaneWidget::CutText PaneWidget::WithCuts(QString text) const {
-    CutText cut;
+QString PaneWidget::WithCuts(QString text) const {
     const WrapCuts cuts = Cuts();
     std::vector<int> at;  // in `text`
     for (qsizetype start = 0; start <= text.size();) {
@@ -120,34 +112,17 @@ PaneWidget::CutText PaneWidget::WithCuts(QString text) const {
         }
         start = end + 1;
     }
-    if (at.empty()) {
-        cut.text = std::move(text);
-        return cut;
-    }
-    cut.text.reserve(text.size() + static_cast<qsizetype>(at.size()));
+    if (at.empty()) return text;
+    QString cut;
+    cut.reserve(text.size() + static_cast<qsizetype>(at.size()));
     int from = 0;
     for (const int place : at) {
-        cut.text += QStringView(text).mid(from, place - from);
-        cut.text += u'\n';
-        cut.goes_on.push_back(static_cast<int>(cut.text.size()));
+        cut += QStringView(text).mid(from, place - from);
+        cut += kRowStart;
         from = place;
     }
-    cut.text += QStringView(text).mid(from);
+    cut += QStringView(text).mid(from);
     return cut;
-}
-
-void PaneWidget::MarkCuts(int position, const CutText& cut) {
-    const int end = position + static_cast<int>(cut.text.size());
-    auto next_cut = cut.goes_on.begin();
-    // The blocks the text begins, and the last one when nothing comes after it.
-    for (QTextBlock block = document()->findBlock(position);
-         block.isValid() && (block.position() < end || !block.next().isValid());
-         block = block.next()) {
-        const int next_start = block.position() + block.length() - position;
-        while (next_cut != cut.goes_on.end() && *next_cut < next_start) ++next_cut;
-        const bool cut_after = next_cut != cut.goes_on.end() && *next_cut == next_start;
-        block.setUserState(cut_after ? kEndsInCut : -1);
-    }
 }
 
 WrapCuts PaneWidget::Cuts() const {
@@ -162,20 +137,18 @@ WrapCuts PaneWidget::Cuts() const {
     return cuts;
 }
 
-// A screen reader reads the blocks as they are: each would be a paragraph of its own.
+// A screen reader reads the text as it is, row start marks and all.
 void PaneWidget::JoinCuts() {
     const OwnChange own(*this);
     QTextCursor join(document());
     join.beginEditBlock();
-    for (QTextBlock block = document()->lastBlock(); block.isValid();) {
-        const QTextBlock before = block.previous();
-        if (EndsInCut(block)) {
-            const int end = block.position() + block.length() - 1;
-            join.setPosition(end);
-            join.setPosition(end + 1, QTextCursor::KeepAnchor);
-            join.removeSelectedText();  // the joined block ends as the next one did
+    for (QTextBlock block = document()->lastBlock(); block.isValid(); block = block.previous()) {
+        const QString text = block.text();
+        for (qsizetype at = text.lastIndexOf(kRowStart); at >= 0;
+             at = at > 0 ? text.lastIndexOf(kRowStart, at - 1) : -1) {
+            join.setPosition(block.position() + static_cast<int>(at));
+            join.deleteChar();
         }
-        block = before;
     }
     join.endEditBlock();
 }
@@ -184,13 +157,12 @@ QString PaneWidget::TextBetween(int from, int to) const {
     QString text;
     for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() <= to;
          block = block.next()) {
-        if (block.position() > from && !EndsInCut(block.previous())) text += u'\n';
+        if (block.position() > from) text += u'\n';
         const int start = std::max(from, block.position()) - block.position();
         const int end = std::min(to, block.position() + block.length() - 1) - block.position();
         if (end > start) text += QStringView(block.text()).mid(start, end - start);
     }
-    text.replace(QChar::LineSeparator, u'\n');  // Shift+Enter, as a stock pane copies it
-    return text;
+    return WithoutRowStarts(std::move(text));
 }
 
 QString PaneWidget::ShownText() const { return TextBetween(0, document()->characterCount() - 1); }
@@ -202,13 +174,9 @@ QMimeData* PaneWidget::createMimeDataFromSelection() const {
     return mime;
 }
 
-// Lines, that is: a line's blocks go with it.
 void PaneWidget::RemoveFirstLines(int count) {
     if (count <= 0) return;
-    QTextBlock kept = document()->firstBlock();
-    for (int lines = 0; kept.isValid() && lines < count; kept = kept.next()) {
-        if (!EndsInCut(kept)) ++lines;
-    }
+    const QTextBlock kept = document()->findBlockByNumber(count);
     if (!kept.isValid()) return;
     const OwnChange own(*this);
     QTextCursor head(document());
@@ -218,87 +186,36 @@ void PaneWidget::RemoveFirstLines(int count) {
     head.endEditBlock();
 }
 
+// A line break the user makes is a block end, Shift+Enter's included, which a stock pane
+// makes a line separator inside the block: the two show and copy alike, and the line
+// separators are the pane's own (kRowStart).
+void PaneWidget::keyPressEvent(QKeyEvent* event) {
+    const bool line_break = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!line_break || !event->modifiers().testFlag(Qt::ShiftModifier)) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    QKeyEvent plain(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier,
+                    event->text(), event->isAutoRepeat(), static_cast<quint16>(event->count()));
+    QPlainTextEdit::keyPressEvent(&plain);
+    event->setAccepted(plain.isAccepted());
+}
+
+// Pasted or dropped text: its line separators become line breaks, as its paragraph
+// separators do.
+void PaneWidget::insertFromMimeData(const QMimeData* source) {
+    if (!source->hasText() || !source->text().contains(kRowStart)) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    QMimeData plain;
+    plain.setText(source->text().replace(kRowStart, u'\n'));
+    QPlainTextEdit::insertFromMimeData(&plain);
+}
+
 void PaneWidget::focusInEvent(QFocusEvent* event) {
     HoldWhole();
     QPlainTextEdit::focusInEvent(event);
-}
-
-// QPlainTextEdit draws block by block from the first block in view, each block as a
-// paragraph of its own. The blocks of a cut line are rows of one paragraph, which would be
-// drawn whole: the glyphs of its row above the view reach a pixel or two into the view's
-// first row. When that row is a cut block's, the view's first row is drawn again here, the
-// row above and the blocks over it in order.
-void PaneWidget::paintEvent(QPaintEvent* event) {
-    QPlainTextEdit::paintEvent(event);
-    RedrawAcrossCuts(event->rect());
-}
-
-void PaneWidget::RedrawAcrossCuts(const QRect& exposed) {
-    const QTextBlock first = firstVisibleBlock();
-    if (!first.isValid()) return;
-    const QTextBlock before = first.previous();
-    if (!before.isValid() || !before.isVisible() || !EndsInCut(before)) return;
-    if (first.layout()->lineCount() == 0) return;
-    const QAbstractTextDocumentLayout::PaintContext context = getPaintContext();
-    const QPointF origin = contentOffset();
-    // Of the selections, the ranges a block draws, as QPlainTextEdit works them out; a
-    // cut is no character, and a selection over it does not reach past the row's end.
-    const auto selections_of = [&context](const QTextBlock& block) {
-        QList<QTextLayout::FormatRange> ranges;
-        const int start = block.position();
-        const int length = block.length();
-        for (const QAbstractTextDocumentLayout::Selection& range : context.selections) {
-            const int from = range.cursor.selectionStart() - start;
-            int to = range.cursor.selectionEnd() - start;
-            if (EndsInCut(block)) to = std::min(to, length - 1);
-            if (from < length && to > 0 && to > from) {
-                ranges.append({std::max(from, 0), to - std::max(from, 0), range.format});
-            } else if (!range.cursor.hasSelection() &&
-                       range.format.hasProperty(QTextFormat::FullWidthSelection) &&
-                       block.contains(range.cursor.position())) {
-                QTextLayout::FormatRange whole_line;
-                const QTextLine line =
-                    block.layout()->lineForTextPosition(range.cursor.position() - start);
-                whole_line.start = line.textStart();
-                whole_line.length = std::max(line.textLength(), 1);
-                whole_line.format = range.format;
-                ranges.append(whole_line);
-            }
-        }
-        return ranges;
-    };
-    const QTextLine row = first.layout()->lineAt(0);
-    const qreal top = origin.y() + row.y();
-    QRegion redraw(0, static_cast<int>(std::floor(top)), viewport()->width(),
-                   static_cast<int>(std::ceil(top + row.height()) - std::floor(top)));
-    // The caret is QPlainTextEdit's to draw, and only it knows whether it shows now.
-    if (hasFocus()) redraw -= cursorRect();
-    // As QPlainTextEdit keeps the right margin clear.
-    const qreal widest = std::max(static_cast<qreal>(viewport()->width()),
-                                  document()->documentLayout()->documentSize().width());
-    QRect clip = exposed;
-    clip.setRight(std::min(clip.right(),
-                           static_cast<int>(origin.x() + widest - document()->documentMargin())));
-    redraw &= clip;
-    if (redraw.isEmpty()) return;
-
-    QPainter painter(viewport());
-    painter.setBrushOrigin(origin);
-    painter.setClipRegion(redraw);
-    painter.fillRect(redraw.boundingRect(),
-                     viewport()->palette().brush(viewport()->backgroundRole()));
-    painter.setPen(context.palette.text().color());
-    const QRectF within = redraw.boundingRect();
-    QPointF offset = origin - QPointF(0, blockBoundingRect(before).height());
-    for (QTextBlock block = before; block.isValid() && offset.y() <= within.bottom() + 1;
-         block = block.next()) {
-        if (!block.isVisible()) continue;
-        const qreal height = blockBoundingRect(block).height();
-        if (offset.y() + height >= within.top()) {
-            block.layout()->draw(&painter, offset, selections_of(block), within);
-        }
-        offset.ry() += height;
-    }
 }
 
 void PaneWidget::dragEnterEvent(QDragEnterEvent* event) {

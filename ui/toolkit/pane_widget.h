@@ -4,7 +4,6 @@
 #include <QPlainTextEdit>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "pane_bytes.h"
 #include "wrap_cuts.h"
@@ -19,10 +18,12 @@ namespace phrasecount::toolkit {
 // it, and while a screen reader or UI automation runs. From the user's first edit on, the
 // widget's text is the pane's text; "get text" encodes it back to GBK with CR LF breaks.
 //
-// A word too long to lay out whole (WrapCuts) is held cut into blocks where its rows start;
-// a block that ends in such a cut is marked so, and every way out of the widget (a copy, a
-// drag, "get text") joins the blocks of a line again. A screen
-// reader reads the widget's blocks as they are, so while one runs nothing is cut.
+// A word too long to lay out whole (WrapCuts) is held cut where its rows start, by a line
+// separator before each row after its first: the line stays one paragraph, its rows where
+// Qt would wrap them, and shows as a stock pane shows it, selected or not. Every way out of
+// the widget (a copy, a drag, "get text") leaves the separators out; the user's line breaks
+// are block ends. A screen reader reads the widget's text as it is, so while one runs
+// nothing is cut.
 class PaneWidget : public QPlainTextEdit, private QAccessible::ActivationObserver {
   public:
     std::string GetText() const;
@@ -46,23 +47,17 @@ class PaneWidget : public QPlainTextEdit, private QAccessible::ActivationObserve
     void InsertBytes(int position, std::string_view bytes);
     void RemoveFirstLines(int count);
 
-    // Widget text with its long words cut, for a text that starts a block: `text` with
-    // block ends added, and where the blocks after those cuts start.
-    struct CutText {
-        QString text;
-        std::vector<int> goes_on;
-    };
-    CutText WithCuts(QString text) const;
-    // The blocks of `cut`, just put at `position`, get their marks. Call it with no edit
-    // open: the positions are those of the document as it is.
-    void MarkCuts(int position, const CutText& cut);
+    // Widget text with its long words cut, for a text that starts a row: `text` with a line
+    // separator before each row of such a word but its first.
+    QString WithCuts(QString text) const;
     // Replaces the whole text; the widget's own setPlainText with the cuts.
     void SetWidgetText(const QString& text);
 
     QMimeData* createMimeDataFromSelection() const override;
+    void insertFromMimeData(const QMimeData* source) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
     void focusInEvent(QFocusEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
 
     PaneBytes bytes_;
@@ -86,9 +81,6 @@ class PaneWidget : public QPlainTextEdit, private QAccessible::ActivationObserve
     // cuts left out.
     QString TextBetween(int from, int to) const;
     WrapCuts Cuts() const;
-    // Draws again, as the line's one paragraph would show it, the view's first row when
-    // the row above it is a cut block's: see paintEvent.
-    void RedrawAcrossCuts(const QRect& exposed);
     void JoinCuts();
 
     bool changing_ = false;

@@ -65,16 +65,14 @@ void TResultPane::ReplaceText(std::string_view piece) {
         SetWidgetText(WidgetText(piece));
         setTextCursor(QTextCursor(&document));
     } else {
-        const CutText cut = WithCuts(WidgetText(piece));
         QTextCursor edit(&document);
         edit.beginEditBlock();
         edit.setPosition(old_end);
-        edit.insertText(QStringLiteral("\n") + cut.text);
+        edit.insertText(QStringLiteral("\n") + WithCuts(WidgetText(piece)));
         edit.setPosition(0);
         edit.setPosition(old_end + 1, QTextCursor::KeepAnchor);
         edit.removeSelectedText();
         edit.endEditBlock();
-        MarkCuts(0, cut);
     }
     if (!bytes_.HoldsWhole()) KeepShaping(document);
     verticalScrollBar()->setValue(0);

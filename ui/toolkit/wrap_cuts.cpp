@@ -2,6 +2,7 @@
 
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
+#include <algorithm>
 
 namespace phrasecount::toolkit {
 namespace {
@@ -9,7 +10,44 @@ namespace {
 // What Qt's layout takes for a blank it may wrap at: any white space but a no-break one.
 bool IsBlank(QChar c) { return c.isSpace() && c.decompositionTag() != QChar::NoBreak; }
 
+// What Qt lays out a text with takes some tens of bytes a character, cleared before use: a
+// megabyte laid out at once costs its tens of megabytes in fresh pages. A row's end depends
+// only on the characters from its start, so the text is laid out a stretch at a time.
+constexpr int kStretch = 8192;
+
 }  // namespace
+
+std::vector<int> WrapCuts::RowStarts(QStringView line, int from, int end,
+                                     const QTextOption& anywhere) const {
+    std::vector<int> starts{from};
+    for (int stretch = kStretch;;) {
+        const int row = starts.back();
+        const int stretch_end = std::min(end, row + stretch);
+        QTextLayout rows(line.mid(row, stretch_end - row).toString(), font);
+        rows.setTextOption(anywhere);
+        rows.setCacheEnabled(false);
+        rows.beginLayout();
+        std::vector<int> found;
+        for (QTextLine next = rows.createLine(); next.isValid(); next = rows.createLine()) {
+            next.setLineWidth(row_width);
+            found.push_back(row + next.textStart());
+        }
+        rows.endLayout();
+        if (stretch_end == end) {
+            starts.insert(starts.end(), found.begin() + 1, found.end());
+            return starts;
+        }
+        if (found.size() < 3) {  // characters of next to no width, or a narrow row
+            stretch *= 2;
+            continue;
+        }
+        // The stretch's end may cut its last row short, and where that row starts may hang on
+        // a character the end cut in two: the next stretch lays it out again from the row
+        // before.
+        starts.insert(starts.end(), found.begin() + 1, found.end() - 1);
+        stretch = kStretch;
+    }
+}
 
 std::vector<int> WrapCuts::In(QStringView line) const {
     std::vector<int> cuts;
@@ -38,16 +76,7 @@ std::vector<int> WrapCuts::In(QStringView line) const {
         }
         // Its rows as Qt wraps a word that does not fit, from where its first row starts.
         const int from = blanks_only ? block_start : at;
-        QTextLayout rows(line.mid(from, end - from).toString(), font);
-        rows.setTextOption(anywhere);
-        rows.setCacheEnabled(false);
-        rows.beginLayout();
-        std::vector<int> starts;
-        for (QTextLine row = rows.createLine(); row.isValid(); row = rows.createLine()) {
-            row.setLineWidth(row_width);
-            starts.push_back(from + row.textStart());
-        }
-        rows.endLayout();
+        const std::vector<int> starts = RowStarts(line, from, end, anywhere);
         if (starts.size() > 1) {
             // Wider than a row: after anything but blanks it starts a row of its own.
             if (from > block_start) cuts.push_back(from);
