@@ -190,15 +190,14 @@ void PaneWidget::RemoveFirstLines(int count) {
 // makes a line separator inside the block: the two show and copy alike, and the line
 // separators are the pane's own (kRowStart).
 void PaneWidget::keyPressEvent(QKeyEvent* event) {
-    const bool line_break = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (!line_break || !event->modifiers().testFlag(Qt::ShiftModifier)) {
+    if (!event->matches(QKeySequence::InsertLineSeparator)) {
         QPlainTextEdit::keyPressEvent(event);
         return;
     }
-    QKeyEvent plain(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier,
-                    event->text(), event->isAutoRepeat(), static_cast<quint16>(event->count()));
-    QPlainTextEdit::keyPressEvent(&plain);
-    event->setAccepted(plain.isAccepted());
+    QKeyEvent line_break(event->type(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"),
+                         event->isAutoRepeat());
+    QPlainTextEdit::keyPressEvent(&line_break);
+    event->setAccepted(line_break.isAccepted());
 }
 
 // Pasted or dropped text: its line separators become line breaks, as its paragraph
