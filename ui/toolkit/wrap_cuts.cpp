@@ -56,8 +56,8 @@ std::vector<int> WrapCuts::In(QStringView line) const {
     anywhere.setWrapMode(QTextOption::WrapAnywhere);
     QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, line);
     const int size = static_cast<int>(line.size());
-    int block_start = 0;
-    bool blanks_only = true;  // since block_start
+    int row_start = 0;
+    bool blanks_only = true;  // since row_start
     for (int at = 0; at < size;) {
         if (IsBlank(line[at])) {
             ++at;
@@ -75,13 +75,13 @@ std::vector<int> WrapCuts::In(QStringView line) const {
             continue;
         }
         // Its rows as Qt wraps a word that does not fit, from where its first row starts.
-        const int from = blanks_only ? block_start : at;
+        const int from = blanks_only ? row_start : at;
         const std::vector<int> starts = RowStarts(line, from, end, anywhere);
         if (starts.size() > 1) {
             // Wider than a row: after anything but blanks it starts a row of its own.
-            if (from > block_start) cuts.push_back(from);
+            if (from > row_start) cuts.push_back(from);
             cuts.insert(cuts.end(), starts.begin() + 1, starts.end());
-            block_start = cuts.back();
+            row_start = cuts.back();
         }
         blanks_only = false;
         at = end;
