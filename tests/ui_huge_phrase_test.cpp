@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QPixmap>
 #include <string>
 
 #include "ui/toolkit/edit.h"
@@ -82,6 +85,16 @@ TEST_P(HugePhraseShown, PhraseBoxShowsTheStartAndGivesBackEveryByte) {
     edit.SetText(c.bytes);
     EXPECT_EQ(edit.text(), Expected(c));
     EXPECT_EQ(edit.GetText(), c.bytes);
+
+    // A phrase wider than the box shows from its start, as an edit box shows a text the
+    // program gives it, not scrolled to its end.
+    QLineEdit from_start;
+    from_start.resize(edit.size());
+    from_start.setText(Expected(c));
+    from_start.home(false);
+    from_start.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(edit.grab().toImage() == from_start.grab().toImage());
 }
 
 INSTANTIATE_TEST_SUITE_P(Phrases, HugePhraseShown, testing::ValuesIn(kShownCases),

@@ -18,6 +18,9 @@ void TEdit::SetText(std::string_view text) {
     // A huge phrase is shown cut, so that it costs no more than a short one; the bytes stay
     // whole for GetText.
     setText(DisplayGbk(text));
+    // QLineEdit puts the caret after the text and scrolls to it; a native edit box given a
+    // text by the program shows it from its start, and so does this one, whatever its width.
+    home(false);
     bytes_.assign(text);
     edited_ = false;
 }
