@@ -46,14 +46,7 @@ PaneWidget::~PaneWidget() { QAccessible::removeActivationObserver(this); }
 
 std::string PaneWidget::GetText() const {
     if (!bytes_.Edited()) return bytes_.Text();
-    QString text;
-    const QTextDocument& shown = *document();
-    text.reserve(shown.characterCount() + shown.blockCount());
-    for (QTextBlock block = shown.begin(); block.isValid(); block = block.next()) {
-        text += block.text();
-        if (block.next().isValid()) text += u"\r\n";
-    }
-    return EncodeGbk(WithoutRowStarts(std::move(text)));
+    return EncodeGbk(ShownText().replace(u'\n', QStringLiteral("\r\n")));
 }
 
 bool PaneWidget::MustHoldWhole() const { return window()->focusWidget() == this || reader_active_; }
