@@ -1,5 +1,3 @@
-#include <QApplication>
-#include <QIcon>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -8,8 +6,7 @@
 #include "lookup/search_host.h"
 #include "ui/Unit1.h"
 #include "ui/command_line.h"
-#include "ui/toolkit/application.h"
-#include "ui/toolkit/error_box.h"
+#include "ui/controls.h"
 
 using phrasecount::CommandLine;
 using phrasecount::toolkit::Application;
@@ -18,16 +15,6 @@ namespace {
 
 // The exit status of a command line that is refused.
 constexpr int kUsageStatus = 2;
-
-// Docks and task bars show the window with this icon, also where the icon is not installed.
-void SetWindowIcon() {
-    QIcon icon;
-    for (const char* size : {"48", "256"}) {
-        icon.addFile(
-            QStringLiteral(":/phrasecount/icon/%1/phrasecount.png").arg(QLatin1String(size)));
-    }
-    QApplication::setWindowIcon(icon);
-}
 
 }  // namespace
 
@@ -53,7 +40,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!command.phrase_file.empty()) phrasecount::SetStartupPhraseFile(command.phrase_file);
-    SetWindowIcon();
     Application->CreateForm(Form1);
     return Application->Run();
 }

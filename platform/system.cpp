@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "scope_exit.h"
@@ -185,6 +186,15 @@ void NewFile::Close() {
     if (handle_ != kClosed) CloseHandle(reinterpret_cast<HANDLE>(handle_));
     handle_ = kClosed;
 }
+
+SystemFailure PutFileInPlace(const std::string& from, const std::string& to) {
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return std::nullopt;
+    }
+    return SystemMessage(GetLastError());
+}
+
+void RemoveFile(const std::string& path) { DeleteFileA(path.c_str()); }
 
 LocalTime LocalTimeNow() {
     SYSTEMTIME now;
@@ -362,6 +372,13 @@ void NewFile::Close() {
     if (handle_ != kClosed) ::close(static_cast<int>(handle_));
     handle_ = kClosed;
 }
+
+SystemFailure PutFileInPlace(const std::string& from, const std::string& to) {
+    if (std::rename(from.c_str(), to.c_str()) == 0) return std::nullopt;
+    return std::string(std::strerror(errno));
+}
+
+void RemoveFile(const std::string& path) { unlink(path.c_str()); }
 
 LocalTime LocalTimeNow() {
     timespec now{};

@@ -71,6 +71,13 @@ class NewFile {
     std::intptr_t handle_ = kClosed;
 };
 
+// Puts the file `from` in the place of `to`, in one step: `to` is then either as it was or
+// the whole of `from`. The two are in the same folder.
+SystemFailure PutFileInPlace(const std::string& from, const std::string& to);
+
+// Removes the file; a file already gone is no failure.
+void RemoveFile(const std::string& path);
+
 // The wall-clock time in the system's time zone, to the millisecond.
 struct LocalTime {
     int year = 0, month = 0, day = 0;

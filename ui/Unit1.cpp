@@ -1,11 +1,7 @@
 #include "Unit1.h"
 
-#include <QFont>
-#include <QFontDatabase>
-#include <QFontInfo>
-#include <QRawFont>
-#include <QWidget>
 #include <iostream>
+#include <memory>
 #include <utility>
 
 #include "lookup/phrase_file.h"
@@ -13,44 +9,24 @@
 #include "platform/scope_exit.h"
 #include "platform/system.h"
 #include "ui/form1_geometry.h"
-#include "ui/toolkit/application.h"
-#include "ui/toolkit/error_box.h"
 
 TForm1* Form1 = nullptr;
 
 namespace {
 
+using phrasecount::FontSpec;
+using phrasecount::toolkit::Describe;
+using phrasecount::toolkit::ScrollBars;
+using phrasecount::toolkit::SetFont;
+using phrasecount::toolkit::SetScrollBars;
+
 // The layout is made for 96 pixels per inch; Tahoma 8 pt is 11 pixels there.
-constexpr int kFontPixels = 11;
-constexpr int kPhraseBoxFontPixels = 48;
+constexpr FontSpec kFormFont{"Tahoma", -11};
+constexpr FontSpec kPhraseBoxFont{"Tahoma", -48};
 
-QFont Tahoma(int pixels) {
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(pixels);
-    // Latin and Chinese text need no shaping: kerning and ligatures are all it would add,
-    // and shaping was a third of what showing a page cost.
-    font.setStyleStrategy(QFont::PreferNoShaping);
-    // The font Chinese falls back to, named up front: otherwise Qt looks through the whole
-    // fallback list again for every Chinese character it lays out. Where Tahoma is missing,
-    // the font that stands in for it comes next, or the first family found after Tahoma
-    // would take over all text.
-    QStringList families{font.family(), QFontInfo(font).family(),
-                         QRawFont::fromFont(font, QFontDatabase::SimplifiedChinese).familyName()};
-    families.removeAll(QString());
-    families.removeDuplicates();
-    font.setFamilies(families);
-    return font;
-}
-
-void Place(QWidget& control, phrasecount::form1::Bounds bounds) {
-    control.setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
-}
-
-// What screen readers and UI automation call a control, since neither its caption nor
-// its initial text says what it is for.
-void Describe(QWidget& control, const char* name, const char* description) {
-    control.setAccessibleName(QString::fromUtf8(name));
-    control.setAccessibleDescription(QString::fromUtf8(description));
+template <class Control>
+void Place(Control& control, phrasecount::form1::Bounds bounds) {
+    phrasecount::toolkit::Place(control, bounds.left, bounds.top, bounds.width, bounds.height);
 }
 
 }  // namespace
@@ -58,7 +34,7 @@ void Describe(QWidget& control, const char* name, const char* description) {
 TForm1::TForm1()
     : Button1(new phrasecount::toolkit::TButton(this)),
       Memo2(new phrasecount::toolkit::TResultPane(this)),
-      IdHTTP1(new TIdHTTP(this)),
+      IdHTTP1(Own(std::make_unique<TIdHTTP>())),
       Edit1(new phrasecount::toolkit::TEdit(this)),
       ListBox1(new phrasecount::toolkit::TListBox(this)),
       Memo1(new phrasecount::toolkit::TLogPane(this)),
@@ -66,30 +42,30 @@ TForm1::TForm1()
       search_host_(phrasecount::SearchHost().host),
       phrase_file_(phrasecount::FullPath(phrasecount::StartupPhraseFile())),
       log_menu_(new phrasecount::LogPaneMenu(*Memo1, [this] { return phrase_file_; })) {
-    setWindowTitle(QStringLiteral("Form1"));
-    setFont(Tahoma(kFontPixels));
+    SetCaption("Form1");
+    SetFont(*this, kFormFont);
     SetClientBounds(0, 0, phrasecount::form1::kClientWidth, phrasecount::form1::kClientHeight);
 
     Place(*Button1, phrasecount::form1::kButton1);
-    Button1->setText(QStringLiteral("Go"));
+    Button1->SetCaption("Go");
 
     Place(*Memo2, phrasecount::form1::kMemo2);
-    Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    SetScrollBars(*Memo2, ScrollBars::Vertical);
     Memo2->SetText("Result\r\n");
 
     Place(*Edit1, phrasecount::form1::kEdit1);
-    Edit1->setFont(Tahoma(kPhraseBoxFontPixels));
+    SetFont(*Edit1, kPhraseBoxFont);
     Edit1->SetText("\xCD\xAC\xB3\xF0\xB5\xD0\xE2\xE9");  // 同仇敌忾
 
     Place(*ListBox1, phrasecount::form1::kListBox1);
     ListBox1->SetItemHeight(13);
 
     Place(*Memo1, phrasecount::form1::kMemo1);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SetScrollBars(*Memo1, ScrollBars::None);
     Memo1->SetText("Memo1\r\n");
 
     Place(*Button2, phrasecount::form1::kButton2);
-    Button2->setText(QStringLiteral("STOP"));
+    Button2->SetCaption("STOP");
 
     Describe(*Button1, "Go", "Looks up every phrase of the list, one per second");
     Describe(*Memo2, "Result pane", "The results page of the phrase looked up last");
@@ -100,11 +76,7 @@ TForm1::TForm1()
              "search service reported");
     Describe(*Button2, "STOP", "Ends the lookup run a phrase or two later");
 
-    QWidget::setTabOrder(Button1, Memo2);
-    QWidget::setTabOrder(Memo2, Edit1);
-    QWidget::setTabOrder(Edit1, ListBox1);
-    QWidget::setTabOrder(ListBox1, Memo1);
-    QWidget::setTabOrder(Memo1, Button2);
+    SetTabOrder({Button1, Memo2, Edit1, ListBox1, Memo1, Button2});
 
     OnCreate = [this] { FormCreate(); };
     Button1->OnClick = [this] { Button1Click(); };

@@ -6,15 +6,8 @@
 #include "lookup/elements.h"
 #include "lookup/lookup_run.h"
 #include "lookup/run_journal.h"
-#include "ui/launcher_progress.h"
-#include "ui/log_pane_menu.h"
+#include "ui/controls.h"
 #include "ui/run_progress.h"
-#include "ui/toolkit/button.h"
-#include "ui/toolkit/edit.h"
-#include "ui/toolkit/form.h"
-#include "ui/toolkit/list_box.h"
-#include "ui/toolkit/log_pane.h"
-#include "ui/toolkit/result_pane.h"
 #include "ui/window_elements.h"
 
 // The stop flag is the unit's one variable besides Form1; the lookup engine keeps it.
@@ -22,7 +15,7 @@ using phrasecount::StopRequested;
 
 class TForm1 : public phrasecount::toolkit::TForm {
   public:
-    // Owned by the window (Qt parent), created with it and destroyed with it.
+    // Owned by the window, created with it and destroyed with it.
     phrasecount::toolkit::TButton* Button1;
     phrasecount::toolkit::TResultPane* Memo2;
     TIdHTTP* IdHTTP1;

@@ -3,8 +3,6 @@
 #include <utility>
 
 // The request the window sends is the client's own: its settings' defaults are the window's.
-TIdHTTP::TIdHTTP(QObject* owner) : QObject(owner) {}
-
 phrasecount::FetchResult TIdHTTP::Get(const std::string& address) {
     phrasecount::net::HttpResult answer = client_.Get(address);
     phrasecount::FetchResult result;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QObject>
 #include <string>
 
 #include "lookup/elements.h"
@@ -8,10 +7,8 @@
 
 // The window's HTTP client: owned by the window like its controls, one GET at a time on
 // the user-interface thread, cookies kept in memory for the life of the program.
-class TIdHTTP : public QObject, public phrasecount::PageFetcher {
+class TIdHTTP : public phrasecount::PageFetcher {
   public:
-    explicit TIdHTTP(QObject* owner);
-
     phrasecount::FetchResult Get(const std::string& address) override;
 
   private:

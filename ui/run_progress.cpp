@@ -1,5 +1,7 @@
 #include "run_progress.h"
 
+#include "ui/controls.h"
+
 namespace phrasecount {
 
 RunProgress::Run::Run(RunProgress& progress) : progress_(progress) { ++progress_.depth_; }

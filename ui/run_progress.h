@@ -1,9 +1,11 @@
 #pragma once
 
-#include "launcher_progress.h"
 #include "lookup/elements.h"
 
 namespace phrasecount {
+
+// The task-bar entry of the controls layer in use (ui/controls.h).
+class LauncherProgress;
 
 // The fraction of phrases a run has done, shown on the task-bar entry. Runs nest (Go
 // pressed again at a run's event step); the entry shows the innermost run's progress and

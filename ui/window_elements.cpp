@@ -1,10 +1,6 @@
 #include "window_elements.h"
 
-#include "ui/toolkit/application.h"
-#include "ui/toolkit/edit.h"
-#include "ui/toolkit/list_box.h"
-#include "ui/toolkit/log_pane.h"
-#include "ui/toolkit/result_pane.h"
+#include "ui/controls.h"
 
 namespace phrasecount {
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QIcon>
 #include <stdexcept>
 
 #include "error_box.h"
@@ -21,6 +22,17 @@ char* qt_argv[] = {nullptr, nullptr};
 // Far above what a working bus takes to accept a connection even on a loaded machine, and
 // short enough that a bus which never answers only delays the window.
 constexpr std::chrono::milliseconds kSessionBusLimit{2000};
+
+// Docks and task bars show the window with this icon, also where the icon is not
+// installed. The program file carries it (app/).
+void SetWindowIcon() {
+    QIcon icon;
+    for (const char* size : {"48", "256"}) {
+        icon.addFile(
+            QStringLiteral(":/phrasecount/icon/%1/phrasecount.png").arg(QLatin1String(size)));
+    }
+    QApplication::setWindowIcon(icon);
+}
 
 std::string ProgramPath() {
     std::string path = ProgramFile();
@@ -49,6 +61,7 @@ void TApplication::Initialize() {
     DrawCffGlyphsUndarkened();
     // Lets docks and task bars match the window, and its progress, to the installed entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("phrasecount"));
+    SetWindowIcon();
 }
 
 int TApplication::Run() {

@@ -19,6 +19,10 @@ TButton::TButton(QWidget* parent) : QPushButton(parent) {
     });
 }
 
+void TButton::SetCaption(std::string_view text) {
+    setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
 void TButton::keyPressEvent(QKeyEvent* event) {
     // Qt presses a button on Enter only inside a dialog. A held key presses once, as with
     // Space: each repeat would otherwise start another run inside the running one.

@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 #include <functional>
+#include <string_view>
 
 namespace phrasecount::toolkit {
 
@@ -12,6 +13,8 @@ class TButton : public QPushButton {
     explicit TButton(QWidget* parent);
 
     std::function<void()> OnClick;
+
+    void SetCaption(std::string_view text);
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -2,6 +2,10 @@
 
 #include <QWidget>
 #include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string_view>
+#include <vector>
 
 namespace phrasecount::toolkit {
 
@@ -20,8 +24,25 @@ class TForm : public QWidget {
     // Places the window's frame at (left, top) and sizes its client area.
     void SetClientBounds(int left, int top, int width, int height);
 
+    void SetCaption(std::string_view text);
+
+    // Tab walks the controls in this order.
+    void SetTabOrder(std::initializer_list<QWidget*> controls);
+
+    // A part of the window that is not a control (the HTTP client): owned by the window
+    // and destroyed with it.
+    template <class Component>
+    Component* Own(std::unique_ptr<Component> component) {
+        Component* owned = component.get();
+        components_.emplace_back(std::move(component));
+        return owned;
+    }
+
   protected:
     void closeEvent(QCloseEvent* event) override;
+
+  private:
+    std::vector<std::shared_ptr<void>> components_;
 };
 
 }  // namespace phrasecount::toolkit

@@ -1,0 +1,110 @@
+#include "log_pane_menu.h"
+
+#include <windows.h>
+// windows.h first: the dialogs and the shell build on it.
+#include <commdlg.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "application.h"
+#include "error_box.h"
+#include "log_pane.h"
+#include "lookup/run_journal.h"
+#include "platform/system.h"
+
+namespace phrasecount {
+namespace {
+
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+std::string ProposedLogFile(const std::string& folder) {
+    const LocalTime now = LocalTimeNow();
+    char name[64];
+    std::snprintf(name, sizeof name, "phrasecount-%04d-%02d-%02d-%02d%02d%02d.txt", now.year,
+                  now.month, now.day, now.hour, now.minute, now.second);
+    return folder + "\\" + name;
+}
+
+std::string AskWithFileDialog(const std::string& proposed) {
+    char path[MAX_PATH] = {};
+    proposed.copy(path, MAX_PATH - 1);
+    OPENFILENAMEA dialog{};
+    dialog.lStructSize = sizeof dialog;
+    const toolkit::TForm* main = toolkit::Application->MainForm();
+    dialog.hwndOwner = main != nullptr ? main->Handle() : nullptr;
+    dialog.lpstrFilter = "Text files (*.txt)\0*.txt\0All files (*.*)\0*.*\0";
+    dialog.lpstrFile = path;
+    dialog.nMaxFile = MAX_PATH;
+    dialog.lpstrTitle = "Save Log As";
+    dialog.lpstrDefExt = "txt";
+    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+    return GetSaveFileNameA(&dialog) ? std::string(path) : std::string();
+}
+
+bool OpenWithShell(const std::string& folder) {
+    const auto result = reinterpret_cast<INT_PTR>(
+        ShellExecuteA(nullptr, "open", folder.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    return result > 32;
+}
+
+}  // namespace
+
+std::optional<std::string> SaveLogFile(const std::string& path, std::string_view bytes) {
+    // Written beside it first, then put in its place in one step.
+    const std::string part = path + ".part";
+    NewFile file;
+    std::string reason;
+    RemoveFile(part);
+    if (file.Create(part, reason) != NewFile::Outcome::Created) return reason;
+    if (SystemFailure failed = file.Write(bytes)) {
+        file.Close();
+        RemoveFile(part);
+        return failed;
+    }
+    file.Close();
+    if (SystemFailure failed = PutFileInPlace(part, path)) {
+        RemoveFile(part);
+        return failed;
+    }
+    return std::nullopt;
+}
+
+LogPaneMenu::LogPaneMenu(toolkit::TLogPane& pane, std::function<std::string()> phrase_file)
+    : ask_path(AskWithFileDialog),
+      open_folder(OpenWithShell),
+      pane_(pane),
+      phrase_file_(std::move(phrase_file)) {
+    pane_.AdoptMenu(std::unique_ptr<LogPaneMenu>(this));
+}
+
+void LogPaneMenu::SaveLogAs() {
+    const std::string path = ask_path(ProposedLogFile(FolderOf(phrase_file_())));
+    if (path.empty()) return;
+    if (const std::optional<std::string> reason = SaveLogFile(path, pane_.GetText())) {
+        toolkit::ShowErrorBox("Cannot save file \"" + path + "\". " + *reason);
+    }
+}
+
+void LogPaneMenu::OpenRunsFolder() {
+    const RunsFolderChoice folder = RunsFolder();
+    if (!folder.error.empty()) {
+        toolkit::ShowErrorBox("Cannot open the runs folder. " + folder.error);
+        return;
+    }
+    // Made now, so that the file manager shows a folder before the first run has made it.
+    const std::string quoted = "Cannot open folder \"" + folder.path + "\". ";
+    if (const SystemFailure failed = MakePrivateFolders(folder.path)) {
+        toolkit::ShowErrorBox(quoted + *failed);
+        return;
+    }
+    if (!open_folder(folder.path)) {
+        toolkit::ShowErrorBox(quoted + "No program to show folders was found");
+    }
+}
+
+}  // namespace phrasecount

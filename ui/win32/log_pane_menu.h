@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace phrasecount {
+
+namespace toolkit {
+class TLogPane;
+}
+
+// Writes the bytes to the file whole: the file is whole or, when saving fails, as it was.
+// Returns the system's reason when it failed.
+std::optional<std::string> SaveLogFile(const std::string& path, std::string_view bytes);
+
+// The log pane's context menu: the edit box's own commands, then "Save Log As…" (also
+// Ctrl+S while the pane has the focus) and "Open Runs Folder". The pane owns it.
+class LogPaneMenu final {
+  public:
+    // Asks for the file to save to, proposing one; an empty answer saves nothing.
+    using AskPath = std::function<std::string(const std::string& proposed)>;
+    // Shows a folder in the file manager; false when nothing could.
+    using OpenFolder = std::function<bool(const std::string& folder)>;
+
+    // `phrase_file` gives the phrase file's path, whose folder the save proposes.
+    LogPaneMenu(toolkit::TLogPane& pane, std::function<std::string()> phrase_file);
+
+    void SaveLogAs();
+    void OpenRunsFolder();
+
+    // The system's save dialog and the shell unless tests put others in their place.
+    AskPath ask_path;
+    OpenFolder open_folder;
+
+  private:
+    toolkit::TLogPane& pane_;
+    std::function<std::string()> phrase_file_;
+};
+
+}  // namespace phrasecount
