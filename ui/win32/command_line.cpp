@@ -40,7 +40,8 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
             return command;
         } else {
             command.action = CommandLine::Action::Refuse;
-            command.text = "Unknown option '" + argument.substr(argument.find_first_not_of('-')) + "'.";
+            command.text =
+                "Unknown option '" + argument.substr(argument.find_first_not_of('-')) + "'.";
             return command;
         }
     }

@@ -62,8 +62,7 @@ void TWinControl::AdoptHandle(HWND hwnd) {
         SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc)));
 }
 
-LRESULT CALLBACK TWinControl::SubclassProc(HWND hwnd, UINT message, WPARAM wparam,
-                                           LPARAM lparam) {
+LRESULT CALLBACK TWinControl::SubclassProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     auto* control = reinterpret_cast<TWinControl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (control == nullptr) return DefWindowProcW(hwnd, message, wparam, lparam);
     return control->WindowProc(message, wparam, lparam);
@@ -93,8 +92,7 @@ void TWinControl::ApplyDpi(UINT dpi) {
     dpi_ = dpi;
     if (placed_) {
         SetWindowPos(hwnd_, nullptr, Scaled(bounds_.left), Scaled(bounds_.top),
-                     Scaled(bounds_.right), Scaled(bounds_.bottom),
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+                     Scaled(bounds_.right), Scaled(bounds_.bottom), SWP_NOZORDER | SWP_NOACTIVATE);
     }
     // Every control is sent its font: the system's default font squeezes Chinese.
     LOGFONTW font{};

@@ -17,6 +17,8 @@ void TEdit::SetText(std::string_view text) {
     // A huge phrase is shown cut, so that it costs no more than a short one; the bytes stay
     // whole for GetText.
     SetWindowTextW(hwnd_, DisplayWide(text).c_str());
+    // The box may tell of the change late; its modified flag says whose change it was.
+    SendMessageW(hwnd_, EM_SETMODIFY, FALSE, 0);
     changing_ = false;
     bytes_.assign(text);
     edited_ = false;
@@ -31,7 +33,7 @@ std::string TEdit::GetText() const {
 }
 
 void TEdit::OnCommand(WORD code) {
-    if (code == EN_CHANGE && !changing_) {
+    if (code == EN_CHANGE && !changing_ && SendMessageW(hwnd_, EM_GETMODIFY, 0, 0) != 0) {
         edited_ = true;
         std::string().swap(bytes_);
     }

@@ -61,9 +61,7 @@ void TForm::SetClientBounds(int left, int top, int width, int height) {
     ApplyDpi(Dpi());
 }
 
-void TForm::SetCaption(std::string_view text) {
-    SetWindowTextW(hwnd_, WideFromUtf8(text).c_str());
-}
+void TForm::SetCaption(std::string_view text) { SetWindowTextW(hwnd_, WideFromUtf8(text).c_str()); }
 
 void TForm::SetTabOrder(std::initializer_list<TWinControl*> controls) {
     // The dialog manager walks the children in their z-order.

@@ -29,8 +29,8 @@ ITaskbarList3* LauncherProgress::TaskBar() {
     if (tried_) return task_bar_;
     tried_ = true;
     ITaskbarList3* task_bar = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_ITaskbarList3, reinterpret_cast<void**>(&task_bar)))) {
+    if (FAILED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3,
+                                reinterpret_cast<void**>(&task_bar)))) {
         return nullptr;
     }
     if (FAILED(task_bar->HrInit())) {

@@ -18,7 +18,6 @@ constexpr int kMostLinesHeld = 128;
 constexpr std::size_t kLinesKept = 64;
 constexpr std::size_t kWhole = std::numeric_limits<std::size_t>::max();
 
-
 enum MenuCommand : UINT {
     kUndo = 1,
     kCut,
@@ -69,15 +68,32 @@ void TLogPane::ShowMenu(LPARAM position) {
         TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd_, nullptr));
     DestroyMenu(menu);
     switch (command) {
-        case kUndo: SendMessageW(hwnd_, WM_UNDO, 0, 0); break;
-        case kCut: SendMessageW(hwnd_, WM_CUT, 0, 0); break;
-        case kCopy: SendMessageW(hwnd_, WM_COPY, 0, 0); break;
-        case kPaste: SendMessageW(hwnd_, WM_PASTE, 0, 0); break;
-        case kDelete: SendMessageW(hwnd_, WM_CLEAR, 0, 0); break;
-        case kSelectAll: SendMessageW(hwnd_, EM_SETSEL, 0, -1); break;
-        case kSaveLogAs: if (menu_) menu_->SaveLogAs(); break;
-        case kOpenRunsFolder: if (menu_) menu_->OpenRunsFolder(); break;
-        default: break;
+        case kUndo:
+            SendMessageW(hwnd_, WM_UNDO, 0, 0);
+            break;
+        case kCut:
+            SendMessageW(hwnd_, WM_CUT, 0, 0);
+            break;
+        case kCopy:
+            SendMessageW(hwnd_, WM_COPY, 0, 0);
+            break;
+        case kPaste:
+            SendMessageW(hwnd_, WM_PASTE, 0, 0);
+            break;
+        case kDelete:
+            SendMessageW(hwnd_, WM_CLEAR, 0, 0);
+            break;
+        case kSelectAll:
+            SendMessageW(hwnd_, EM_SETSEL, 0, -1);
+            break;
+        case kSaveLogAs:
+            if (menu_) menu_->SaveLogAs();
+            break;
+        case kOpenRunsFolder:
+            if (menu_) menu_->OpenRunsFolder();
+            break;
+        default:
+            break;
     }
 }
 
@@ -93,7 +109,6 @@ LRESULT TLogPane::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
     }
     return TPane::WindowProc(message, wparam, lparam);
 }
-
 
 bool TLogPane::SetText(std::string_view text) {
     try {
@@ -119,8 +134,7 @@ void TLogPane::AppendLine(std::string_view line) {
 // text that does not end with a line break gets the break before the line.
 void TLogPane::AppendToEditedText(std::string_view line) {
     const std::wstring text = ControlText();
-    const bool at_line_start =
-        text.empty() || text.back() == L'\n' || text.back() == L'\r';
+    const bool at_line_start = text.empty() || text.back() == L'\n' || text.back() == L'\r';
     std::string piece;
     if (at_line_start) {
         piece.append(line).append("\r\n");

@@ -36,6 +36,9 @@ class TPane::OwnChange {
     }
     ~OwnChange() {
         if (was_changing_) return;
+        // The box tells of a change late (with its next paint while it does not draw); its
+        // modified flag says whose change it was.
+        SendMessageW(pane_.hwnd_, EM_SETMODIFY, FALSE, 0);
         SendMessageW(pane_.hwnd_, WM_SETREDRAW, TRUE, 0);
         InvalidateRect(pane_.hwnd_, nullptr, TRUE);
         pane_.changing_ = false;
@@ -135,7 +138,9 @@ void TPane::ShowTheEnd() {
     SendMessageW(hwnd_, EM_SCROLLCARET, 0, 0);
 }
 
-int TPane::LineCount() const { return static_cast<int>(SendMessageW(hwnd_, EM_GETLINECOUNT, 0, 0)); }
+int TPane::LineCount() const {
+    return static_cast<int>(SendMessageW(hwnd_, EM_GETLINECOUNT, 0, 0));
+}
 
 int TPane::FirstVisibleLine() const {
     return static_cast<int>(SendMessageW(hwnd_, EM_GETFIRSTVISIBLELINE, 0, 0));
@@ -145,7 +150,8 @@ int TPane::VisibleLines() const {
     RECT view{};
     SendMessageW(hwnd_, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&view));
     const HDC dc = GetDC(hwnd_);
-    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
+    const HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
     SelectObject(dc, old);
@@ -175,7 +181,10 @@ void TPane::CopyBytes() {
 }
 
 void TPane::OnCommand(WORD code) {
-    if (code == EN_CHANGE && !changing_ && !bytes_.Edited()) bytes_.SetEdited();
+    if (code == EN_CHANGE && !changing_ && !bytes_.Edited() &&
+        SendMessageW(hwnd_, EM_GETMODIFY, 0, 0) != 0) {
+        bytes_.SetEdited();
+    }
 }
 
 LRESULT TPane::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -195,6 +204,20 @@ LRESULT TPane::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
             // The cut itself is the user's edit.
             SendMessageW(hwnd_, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L""));
             return 0;
+        case WM_CHAR:
+            // The edit box copies and cuts on Ctrl+C and Ctrl+X by itself, without a WM_COPY
+            // or WM_CUT that would come here.
+            if (wparam == 0x03) return WindowProc(WM_COPY, 0, 0);
+            if (wparam == 0x18) return WindowProc(WM_CUT, 0, 0);
+            break;
+        case WM_KEYDOWN:
+            if (wparam == VK_INSERT && (GetKeyState(VK_CONTROL) & 0x8000) != 0) {
+                return WindowProc(WM_COPY, 0, 0);
+            }
+            if (wparam == VK_DELETE && (GetKeyState(VK_SHIFT) & 0x8000) != 0) {
+                return WindowProc(WM_CUT, 0, 0);
+            }
+            break;
         case WM_GETDLGCODE: {
             // Tab leaves the pane for the next control; Enter stays a line break.
             LRESULT code = DefaultProc(message, wparam, lparam);

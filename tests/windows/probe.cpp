@@ -1,0 +1,107 @@
+// phrasecount-probe: what the window tests ask of a running phrasecount.exe from inside
+// Wine, where X tools see no controls: where the controls are, the clipboard's bytes, the
+// error box's text, the list's top row, and a close request (Xvfb has no window manager).
+//
+//   phrasecount-probe OUT controls     each control: class, screen left top right bottom
+//   phrasecount-probe OUT clipboard    the clipboard's CF_TEXT bytes, exactly
+//   phrasecount-probe OUT errorbox     the error box's caption, a line break, its text;
+//                                      then presses its OK button (waits up to 20 s for it)
+//   phrasecount-probe OUT topindex     the phrase list's top row
+//   phrasecount-probe OUT close        posts WM_CLOSE to the main window
+//
+// Writes what it found to OUT as raw bytes; exit status 1 when it found nothing.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+HWND MainWindow() { return FindWindowA("TForm", "Form1"); }
+
+bool Write(const char* path, const std::string& bytes) {
+    FILE* out = std::fopen(path, "wb");
+    if (out == nullptr) return false;
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    return std::fclose(out) == 0;
+}
+
+std::string ClassOf(HWND window) {
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+std::string Controls(HWND form) {
+    std::string text;
+    for (HWND child = GetWindow(form, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT rect{};
+        GetWindowRect(child, &rect);
+        text += ClassOf(child) + " " + std::to_string(rect.left) + " " + std::to_string(rect.top) +
+                " " + std::to_string(rect.right) + " " + std::to_string(rect.bottom) + "\n";
+    }
+    return text;
+}
+
+bool Clipboard(std::string& bytes) {
+    if (!OpenClipboard(nullptr)) return false;
+    const HANDLE data = GetClipboardData(CF_TEXT);
+    if (data != nullptr) {
+        const auto* text = static_cast<const char*>(GlobalLock(data));
+        if (text != nullptr) bytes.assign(text);
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return data != nullptr;
+}
+
+bool ErrorBox(std::string& found) {
+    for (int tries = 0; tries < 200; ++tries) {
+        HWND box = nullptr;
+        while ((box = FindWindowExA(nullptr, box, "#32770", nullptr)) != nullptr &&
+               !IsWindowVisible(box)) {
+        }
+        if (box != nullptr) {
+            char caption[512] = {};
+            GetWindowTextA(box, caption, sizeof caption);
+            char text[4096] = {};
+            GetDlgItemTextA(box, 0xFFFF, text, sizeof text);  // the message's static text
+            found = std::string(caption) + "\n" + text;
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+            return true;
+        }
+        Sleep(100);
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) return 2;
+    const std::string command = argv[2];
+    std::string found;
+    if (command == "errorbox") {
+        if (!ErrorBox(found)) return 1;
+        return Write(argv[1], found) ? 0 : 1;
+    }
+    if (command == "clipboard") {
+        if (!Clipboard(found)) return 1;
+        return Write(argv[1], found) ? 0 : 1;
+    }
+    const HWND form = MainWindow();
+    if (form == nullptr) return 1;
+    if (command == "controls") {
+        found = Controls(form);
+    } else if (command == "topindex") {
+        const HWND list = FindWindowExA(form, nullptr, "ListBox", nullptr);
+        if (list == nullptr) return 1;
+        found = std::to_string(SendMessageA(list, LB_GETTOPINDEX, 0, 0));
+    } else if (command == "close") {
+        PostMessageA(form, WM_CLOSE, 0, 0);
+    } else {
+        return 2;
+    }
+    return Write(argv[1], found) ? 0 : 1;
+}

@@ -1,0 +1,258 @@
+#!/bin/bash
+# End-to-end tests of phrasecount.exe's window under Xvfb and Wine: real clicks (xdotool),
+# the stand-in search service's raw requests, the log copied out through the clipboard
+# byte for byte, the error box's text, STOP, closing during a run, the phrase list's
+# dragged thumb past 65,536 rows. Xvfb has no window manager, so the window is closed by a
+# posted WM_CLOSE (phrasecount-probe).
+#
+#   window_test.sh EXE PROBE STANDIN WINEPREFIX LANG [SHOT_DIR]
+#
+# LANG is the locale Wine runs in: zh_CN.UTF-8 gives the ANSI code page 936, en_US.UTF-8
+# gives 1252; GBK must show and travel right under both. With SHOT_DIR, screenshots of the
+# window go there (needs SCREENSHOT, the Debian build's phrasecount-screenshot).
+set -u
+exe=$1 probe=$2 standin=$3 prefix=$4 locale=$5 shots=${6:-}
+
+work=$(mktemp -d)
+failures=0
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    WINEPREFIX=$prefix wineserver -k 2>/dev/null
+    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL [$locale] $*"; failures=$((failures + 1)); }
+pass() { echo "ok   [$locale] $*"; }
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$work/display")
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=$locale
+unset LC_ALL LC_CTYPE
+if [ ! -d "$prefix" ]; then
+    wineboot -i >/dev/null 2>&1 || { echo "wineboot failed"; exit 1; }
+fi
+wineserver -k 2>/dev/null  # a server started for another display would draw there
+winpath() { echo "Z:$1" | tr / '\\'; }
+
+# The stand-in on a free port; its raw requests in $1.
+start_standin() {
+    "$standin" --log "$1" "${@:2}" >"$work/port" 2>/dev/null &
+    pids+=($!)
+    for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
+    port=$(head -1 "$work/port")
+}
+
+# phrasecount.exe in folder $1, against the stand-in.
+start_app() {
+    (cd "$1" && SEARCH_HOST=127.0.0.1:$port exec wine "$exe") >/dev/null 2>&1 &
+    app=$!
+    pids+=($app)
+}
+
+run_probe() { wine "$probe" "$(winpath "$work/probe.out")" "$1" >/dev/null 2>&1; }
+
+# Waits up to $1 seconds for the command to succeed.
+wait_for() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ $SECONDS -ge $deadline ] && return 1
+        sleep 0.2
+    done
+}
+
+window_up() { run_probe controls && [ "$(wc -l <"$work/probe.out")" -ge 6 ]; }
+
+# The n-th control in tab order (1: Go, 2: result pane, 3: phrase box, 4: phrase list,
+# 5: log pane, 6: STOP): its centre, or its right edge's middle with "right".
+click() {
+    local line
+    line=$(sed -n "${1}p" "$work/controls")
+    set -- $line
+    xdotool mousemove $(((${2} + ${4}) / 2)) $(((${3} + ${5}) / 2)) click 1
+}
+
+requests() { local n; n=$(grep -c "^GET " "$1" 2>/dev/null); echo "${n:-0}"; }
+at_least_requests() { [ "$(requests "$1")" -ge "$2" ]; }
+gone() { ! kill -0 "$app" 2>/dev/null; }
+
+shot() {
+    [ -n "$shots" ] && [ -n "${SCREENSHOT:-}" ] && "$SCREENSHOT" "$shots/window-$locale-$1.png" 2>/dev/null
+}
+
+journal_dir() { find "$prefix/drive_c/users" -type d -path '*phrasecount/runs' 2>/dev/null | head -1; }
+newest_journal() { ls -t "$(journal_dir)"/*.txt 2>/dev/null | head -1; }
+
+# --- A run: GBK phrases (one ends in a byte that is not a whole character), Go, the raw
+# requests, the log through the clipboard byte for byte.
+folder=$work/go && mkdir -p "$folder"
+printf '\xcd\xac\xb3\xf0\xb5\xd0\xe2\xe9\r\nabc\r\nab\x81\r\n\xd6\xd0\xce\xc4' >"$folder/end.txt"
+start_standin "$work/go.requests"
+start_app "$folder"
+if wait_for 60 window_up; then
+    cp "$work/probe.out" "$work/controls"
+    shot start
+    before=$(newest_journal)
+    click 1
+    if wait_for 30 at_least_requests "$work/go.requests" 4; then
+        expected=$work/go.expected
+        : >"$expected"
+        for wd in '%CD%AC%B3%F0%B5%D0%E2%E9' '%61%62%63' '%61%62%81' '%D6%D0%CE%C4'; do
+            printf 'GET /s?bs=%%22%%CD%%B7%%B3%%EF%%B5%%CD%%BF%%AA%%22&f=8&wd=%s HTTP/1.1\r\nHost: 127.0.0.1:%s\r\nAccept: text/html, */*\r\nAccept-Encoding: identity\r\nUser-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n' "$wd" "$port" >>"$expected"
+        done
+        # Cookie lines and the blank lines between requests aside, the requests as sent.
+        if LC_ALL=C grep -av -e '^Cookie: ' -e $'^\r$' "$work/go.requests" | cmp -s - "$expected"; then
+            pass "Go sends the four GBK phrases' requests, exactly"
+        else
+            fail "requests differ:"; cat -A "$work/go.requests" | head -20
+        fi
+        lines_logged() {
+            local journal
+            journal=$(newest_journal)
+            [ -n "$journal" ] && [ "$journal" != "$before" ] && [ "$(grep -c $'\r$' "$journal")" -ge 4 ]
+        }
+        if wait_for 20 lines_logged; then
+            sleep 1.5  # the pause after the last phrase
+            shot after-run
+            click 5
+            sleep 0.5
+            xdotool key ctrl+a ctrl+c
+            sleep 0.5
+            if run_probe clipboard; then
+                { printf 'Memo1\r\n'; cat "$(newest_journal)"; } >"$work/log.expected"
+                if cmp -s "$work/probe.out" "$work/log.expected" &&
+                    LC_ALL=C grep -qa $'^ab\x81:' "$work/probe.out"; then
+                    pass "the log copied through the clipboard is the journal's bytes, ab\\x81 kept"
+                else
+                    fail "clipboard differs from the log:"
+                    cat -A "$work/probe.out" | head; echo "expected:"; cat -A "$work/log.expected" | head
+                fi
+            else
+                fail "nothing on the clipboard"
+            fi
+        else
+            fail "the run's journal did not get its four lines"
+        fi
+    else
+        fail "Go: only $(requests "$work/go.requests") of 4 requests"
+    fi
+    run_probe close
+    wait_for 15 gone && pass "WM_CLOSE while idle ends the program" || fail "still running after WM_CLOSE"
+else
+    fail "no window"
+fi
+
+# --- STOP: a press during the run ends it a phrase or two later.
+folder=$work/stop && mkdir -p "$folder"
+for i in $(seq 20); do printf 'stop%d\r\n' "$i"; done >"$folder/end.txt"
+start_standin "$work/stop.requests"
+start_app "$folder"
+if wait_for 60 window_up; then
+    cp "$work/probe.out" "$work/controls"
+    click 1
+    wait_for 30 at_least_requests "$work/stop.requests" 1
+    click 6
+    sleep 6
+    n=$(requests "$work/stop.requests")
+    if [ "$n" -ge 1 ] && [ "$n" -le 3 ]; then
+        pass "STOP ends the run after $n of 20 phrases"
+    else
+        fail "STOP: $n requests"
+    fi
+    run_probe close
+    wait_for 15 gone || fail "still running after WM_CLOSE"
+else
+    fail "no window (STOP)"
+fi
+
+# --- Closing during a run: the run goes on to its end, then the program ends.
+folder=$work/close && mkdir -p "$folder"
+for i in $(seq 4); do printf 'close%d\r\n' "$i"; done >"$folder/end.txt"
+start_standin "$work/close.requests"
+start_app "$folder"
+if wait_for 60 window_up; then
+    cp "$work/probe.out" "$work/controls"
+    click 1
+    wait_for 30 at_least_requests "$work/close.requests" 1
+    run_probe close
+    sleep 1
+    if gone; then
+        fail "closing during the run ended the program at once"
+    elif wait_for 30 gone && [ "$(requests "$work/close.requests")" -eq 4 ]; then
+        pass "closing during a run ends the program once the run has looked up all 4"
+    else
+        fail "close during a run: $(requests "$work/close.requests") requests, running: $(gone || echo yes)"
+    fi
+else
+    fail "no window (close)"
+fi
+
+# --- A missing end.txt: the error box with the full path, then the window; Go does nothing.
+folder=$work/missing && mkdir -p "$folder"
+start_standin "$work/missing.requests"
+start_app "$folder"
+if run_probe errorbox; then
+    caption=$(head -1 "$work/probe.out")
+    text=$(tail -n +2 "$work/probe.out")
+    want="Cannot open file \"$(winpath "$folder")\\end.txt\". "
+    if [ "$caption" = phrasecount ] && [ "${text:0:${#want}}" = "$want" ] &&
+        [ "${text: -1}" = . ] && [ "${text: -2:1}" != . ]; then
+        pass "missing end.txt: \"$text\" in a box titled $caption"
+    else
+        fail "error box: caption '$caption', text '$text', wanted '$want<reason>.'"
+    fi
+    if wait_for 60 window_up; then
+        cp "$work/probe.out" "$work/controls"
+        shot missing-end-txt
+        click 1
+        sleep 3
+        [ "$(requests "$work/missing.requests")" -eq 0 ] && pass "Go with an empty list fetches nothing" ||
+            fail "Go with an empty list sent requests"
+        run_probe close
+        wait_for 15 gone || fail "still running after WM_CLOSE"
+    else
+        fail "no window after the error box"
+    fi
+else
+    fail "no error box for a missing end.txt"
+fi
+
+# --- The phrase list's thumb dragged to the bottom of 200,000 rows: the top row is past
+# 65,536 (the scroll message's 16-bit position would wrap).
+folder=$work/thumb && mkdir -p "$folder"
+seq 200000 | sed 's/$/\r/' >"$folder/end.txt"
+start_app "$folder"
+if wait_for 60 window_up; then
+    cp "$work/probe.out" "$work/controls"
+    set -- $(sed -n 4p "$work/controls")
+    x=$((${4} - 10)) top=${3} bottom=${5}
+    sleep 1
+    # The thumb sits just below the scroll bar's top arrow.
+    xdotool mousemove $x $((top + 24))
+    sleep 0.3
+    xdotool mousedown 1
+    sleep 0.3
+    for y in $(seq $((top + 60)) 60 $((bottom - 40))); do xdotool mousemove $x $y; sleep 0.05; done
+    xdotool mousemove $x $((bottom - 30)) mouseup 1
+    sleep 1
+    run_probe topindex
+    row=$(cat "$work/probe.out")
+    if [ "${row:-0}" -gt 150000 ]; then
+        pass "the dragged thumb reaches row $row of 200,000"
+    else
+        fail "the dragged thumb left the top row at ${row:-?} of 200,000"
+    fi
+    shot thumb
+    run_probe close
+    wait_for 15 gone || fail "still running after WM_CLOSE"
+else
+    fail "no window (thumb)"
+fi
+
+echo "$failures failure(s) [$locale]"
+[ "$failures" -eq 0 ]
