@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 60
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 
-.PHONY: all deps configure build test test-sanitize fuzz cross-deps cross-check demo run bench package clean
+.PHONY: all deps configure build test test-sanitize fuzz cross-deps cross-check windows test-windows demo run bench package clean
 
 all: build
 
@@ -63,6 +63,27 @@ cross-check: cross-deps $(CROSS_BUILD)/build.ninja
 		{ cat $(CROSS_BUILD)/wineboot.log; rm -rf $(CROSS_BUILD)/wineprefix; exit 1; }; }
 	cd $(CROSS_BUILD) && ctest --output-on-failure --timeout 300
 
+# The program for Windows, cross-built with MinGW-w64: build-windows/phrasecount.exe, the
+# window on the system's own controls, one file that needs nothing but Windows' own DLLs.
+WINDOWS_BUILD ?= build-windows
+
+$(WINDOWS_BUILD)/build.ninja: | cross-deps
+	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/tools/mingw-toolchain.cmake
+
+windows: cross-deps $(WINDOWS_BUILD)/build.ninja
+	cmake --build $(WINDOWS_BUILD)
+
+# The window's end-to-end tests under Xvfb and Wine, against the Debian build's stand-in;
+# screenshots of the window go to out/windows/. Wine's prefix is kept in $(WINDOWS_BUILD).
+test-windows: deps configure windows
+	cmake --build $(BUILD) --target phrasecount-standin phrasecount-screenshot
+	mkdir -p out/windows
+	cmake $(WINDOWS_BUILD) -DPHRASECOUNT_STANDIN=$(CURDIR)/$(BUILD)/tools/phrasecount-standin \
+		-DPHRASECOUNT_SCREENSHOT=$(CURDIR)/$(BUILD)/tools/phrasecount-screenshot \
+		-DPHRASECOUNT_SHOT_DIR=$(CURDIR)/out/windows
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure --timeout 900
+
 demo: build
 	tools/demo.sh $(BUILD)
 
@@ -81,4 +102,4 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(CROSS_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(CROSS_BUILD) $(WINDOWS_BUILD)

@@ -10,6 +10,49 @@
 #include "gbk_wide.h"
 
 namespace phrasecount::toolkit {
+namespace {
+
+HFONT CreateFontWith(const std::wstring& face, int height, BYTE charset) {
+    LOGFONTW font{};
+    font.lfHeight = height;
+    font.lfWeight = FW_NORMAL;
+    font.lfCharSet = charset;
+    font.lfQuality = DEFAULT_QUALITY;
+    face.copy(font.lfFaceName, LF_FACESIZE - 1);
+    return CreateFontIndirectW(&font);
+}
+
+// Whether the font is the face asked for, and whether it has a glyph for Chinese.
+void Inspect(HFONT font, const std::wstring& face, bool& is_face, bool& has_chinese) {
+    const HDC dc = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, font);
+    wchar_t got[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, got);
+    WORD glyph = 0xFFFF;
+    GetGlyphIndicesW(dc, L"\x540C", 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS);  // 同
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    is_face = lstrcmpiW(got, face.c_str()) == 0;
+    has_chinese = glyph != 0xFFFF;
+}
+
+// The face asked for, drawing Chinese through the fonts the system links to it, as
+// Windows links CJK fonts to Tahoma. Where the system lacks the face and what stands in
+// for it has no Chinese (Wine outside a Chinese locale), no font would draw the GBK text:
+// the face is asked for again for the Simplified Chinese character set, which makes the
+// system pick a font that has it.
+HFONT CreateUiFont(const FontSpec& spec, int height) {
+    const std::wstring face = WideFromUtf8(spec.face);
+    const HFONT font = CreateFontWith(face, height, DEFAULT_CHARSET);
+    bool is_face = true;
+    bool has_chinese = true;
+    Inspect(font, face, is_face, has_chinese);
+    if (is_face || has_chinese) return font;
+    DeleteObject(font);
+    return CreateFontWith(face, height, GB2312_CHARSET);
+}
+
+}  // namespace
 
 TWinControl::~TWinControl() {
     ReleaseHandle();
@@ -95,14 +138,7 @@ void TWinControl::ApplyDpi(UINT dpi) {
                      Scaled(bounds_.right), Scaled(bounds_.bottom), SWP_NOZORDER | SWP_NOACTIVATE);
     }
     // Every control is sent its font: the system's default font squeezes Chinese.
-    LOGFONTW font{};
-    font.lfHeight = Scaled(font_.height);
-    font.lfWeight = FW_NORMAL;
-    font.lfCharSet = DEFAULT_CHARSET;
-    font.lfQuality = DEFAULT_QUALITY;
-    const std::wstring face = WideFromUtf8(font_.face);
-    face.copy(font.lfFaceName, LF_FACESIZE - 1);
-    const HFONT created = CreateFontIndirectW(&font);
+    const HFONT created = CreateUiFont(font_, Scaled(font_.height));
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(created), TRUE);
     if (hfont_ != nullptr) DeleteObject(hfont_);
     hfont_ = created;
