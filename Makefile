@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 60
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 
-.PHONY: all deps configure build test test-sanitize fuzz cross-deps cross-check windows test-windows demo run bench package clean
+.PHONY: all deps configure build test test-sanitize fuzz cross-deps cross-check windows windows-package test-windows demo run bench package clean
 
 all: build
 
@@ -74,9 +74,15 @@ $(WINDOWS_BUILD)/build.ninja: | cross-deps
 windows: cross-deps $(WINDOWS_BUILD)/build.ninja
 	cmake --build $(WINDOWS_BUILD)
 
-# The window's end-to-end tests under Xvfb and Wine, against the Debian build's stand-in;
-# screenshots of the window go to out/windows/. Wine's prefix is kept in $(WINDOWS_BUILD).
-test-windows: deps configure windows
+# A zip and an installer (NSIS, built here by CPack) in $(WINDOWS_BUILD):
+# phrasecount-<version>-win64.zip and phrasecount-<version>-win64.exe.
+windows-package: windows
+	cd $(WINDOWS_BUILD) && cpack
+
+# The window's end-to-end tests and the installer's under Xvfb and Wine, against the Debian
+# build's stand-in; screenshots of the window go to out/windows/. Wine's prefix is kept in
+# $(WINDOWS_BUILD).
+test-windows: deps configure windows-package
 	cmake --build $(BUILD) --target phrasecount-standin phrasecount-screenshot
 	mkdir -p out/windows
 	cmake $(WINDOWS_BUILD) -DPHRASECOUNT_STANDIN=$(CURDIR)/$(BUILD)/tools/phrasecount-standin \
