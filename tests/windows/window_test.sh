@@ -67,6 +67,8 @@ wait_for() {
 }
 
 window_up() { run_probe controls && [ "$(wc -l <"$work/probe.out")" -ge 6 ]; }
+# The window is there and drawn: a click before it is mapped would be lost.
+window_ready() { wait_for 60 window_up && sleep 1.5; }
 
 # The n-th control in tab order (1: Go, 2: result pane, 3: phrase box, 4: phrase list,
 # 5: log pane, 6: STOP): its centre, or its right edge's middle with "right".
@@ -94,7 +96,7 @@ folder=$work/go && mkdir -p "$folder"
 printf '\xcd\xac\xb3\xf0\xb5\xd0\xe2\xe9\r\nabc\r\nab\x81\r\n\xd6\xd0\xce\xc4' >"$folder/end.txt"
 start_standin "$work/go.requests"
 start_app "$folder"
-if wait_for 60 window_up; then
+if window_ready; then
     cp "$work/probe.out" "$work/controls"
     shot start
     before=$(newest_journal)
@@ -152,7 +154,7 @@ folder=$work/stop && mkdir -p "$folder"
 for i in $(seq 20); do printf 'stop%d\r\n' "$i"; done >"$folder/end.txt"
 start_standin "$work/stop.requests"
 start_app "$folder"
-if wait_for 60 window_up; then
+if window_ready; then
     cp "$work/probe.out" "$work/controls"
     click 1
     wait_for 30 at_least_requests "$work/stop.requests" 1
@@ -175,7 +177,7 @@ folder=$work/close && mkdir -p "$folder"
 for i in $(seq 4); do printf 'close%d\r\n' "$i"; done >"$folder/end.txt"
 start_standin "$work/close.requests"
 start_app "$folder"
-if wait_for 60 window_up; then
+if window_ready; then
     cp "$work/probe.out" "$work/controls"
     click 1
     wait_for 30 at_least_requests "$work/close.requests" 1
@@ -206,7 +208,7 @@ if run_probe errorbox; then
     else
         fail "error box: caption '$caption', text '$text', wanted '$want<reason>.'"
     fi
-    if wait_for 60 window_up; then
+    if window_ready; then
         cp "$work/probe.out" "$work/controls"
         shot missing-end-txt
         click 1
@@ -227,7 +229,7 @@ fi
 folder=$work/thumb && mkdir -p "$folder"
 seq 200000 | sed 's/$/\r/' >"$folder/end.txt"
 start_app "$folder"
-if wait_for 60 window_up; then
+if window_ready; then
     cp "$work/probe.out" "$work/controls"
     set -- $(sed -n 4p "$work/controls")
     x=$((${4} - 10)) top=${3} bottom=${5}
@@ -253,6 +255,71 @@ if wait_for 60 window_up; then
 else
     fail "no window (thumb)"
 fi
+
+# --- A 4 MB page: the window takes it at once (its first screens) and stays whole for a
+# reader: the result pane copied out is the whole page. The time from the click to the log
+# line is printed, beside that of a small page (a measurement, not a check).
+for size in 2048 4194304; do
+    folder=$work/page$size && mkdir -p "$folder"
+    printf 'big\r\n' >"$folder/end.txt"
+    start_standin "$work/page$size.requests" --page-bytes $size
+    start_app "$folder"
+    if window_ready; then
+        cp "$work/probe.out" "$work/controls"
+        before=$(newest_journal)
+        logged() { local j; j=$(newest_journal); [ -n "$j" ] && [ "$j" != "$before" ] && [ -s "$j" ]; }
+        click 1
+        started=$(date +%s%N)
+        if wait_for 60 logged; then
+            echo "measure [$locale] page of $size bytes: click to log line $(( ($(date +%s%N) - started) / 1000000 )) ms"
+            if [ $size -gt 2048 ]; then
+                sleep 2
+                shot page-4mb
+                click 2
+                sleep 1
+                xdotool key ctrl+a ctrl+c
+                copied() { run_probe clipboard && [ "$(stat -c %s "$work/probe.out")" -ge $size ]; }
+                if wait_for 60 copied; then
+                    pass "a 4 MB page shows and copies out whole ($(stat -c %s "$work/probe.out") bytes)"
+                else
+                    fail "the 4 MB page copied out $(stat -c %s "$work/probe.out" 2>/dev/null) bytes"
+                fi
+            fi
+        else
+            fail "no log line for a page of $size bytes"
+        fi
+        run_probe close
+        wait_for 30 gone || fail "still running after WM_CLOSE (page of $size bytes)"
+    else
+        fail "no window (page of $size bytes)"
+    fi
+done
+
+# --- At 200% (192 pixels per inch) the layout keeps its places at twice the size.
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1
+wineserver -k 2>/dev/null
+folder=$work/dpi && mkdir -p "$folder"
+printf '\xcd\xac\xb3\xf0\xb5\xd0\xe2\xe9\r\nabc\r\n' >"$folder/end.txt"
+start_app "$folder"
+if window_ready; then
+    cp "$work/probe.out" "$work/controls"
+    sleep 2
+    shot 200-percent
+    # Go is 97 x 65 and the list 177 x 593 at 96 pixels per inch.
+    go=$(sed -n 1p "$work/controls" | awk '{print ($4 - $2) "x" ($5 - $3)}')
+    list=$(sed -n 4p "$work/controls" | awk '{print ($4 - $2) "x" ($5 - $3)}')
+    if [ "$go" = 194x130 ] && [ "$list" = 354x1186 ]; then
+        pass "at 200% Go is $go and the list $list"
+    else
+        fail "at 200%: Go $go (want 194x130), list $list (want 354x1186)"
+    fi
+    run_probe close
+    wait_for 15 gone || fail "still running after WM_CLOSE (200%)"
+else
+    fail "no window (200%)"
+fi
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
+wineserver -k 2>/dev/null
 
 echo "$failures failure(s) [$locale]"
 [ "$failures" -eq 0 ]
