@@ -8,4 +8,14 @@ std::string ErrorBoxText(std::string_view message) {
     return text;
 }
 
+std::string ExceptionMessage(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "Unknown exception";
+    }
+}
+
 }  // namespace phrasecount

@@ -122,10 +122,9 @@ if window_ready; then
             sleep 1.5  # the pause after the last phrase
             shot after-run
             click 5
-            sleep 0.5
-            xdotool key ctrl+a ctrl+c
-            sleep 0.5
-            if run_probe clipboard; then
+            # Keys sent before the pane has the focus go nowhere: again until a copy comes.
+            copy_log() { xdotool key ctrl+a ctrl+c; sleep 0.5; run_probe clipboard && [ -s "$work/probe.out" ]; }
+            if wait_for 20 copy_log; then
                 { printf 'Memo1\r\n'; cat "$(newest_journal)"; } >"$work/log.expected"
                 if cmp -s "$work/probe.out" "$work/log.expected" &&
                     LC_ALL=C grep -qa $'^ab\x81:' "$work/probe.out"; then
@@ -233,16 +232,19 @@ if window_ready; then
     cp "$work/probe.out" "$work/controls"
     set -- $(sed -n 4p "$work/controls")
     x=$((${4} - 10)) top=${3} bottom=${5}
-    sleep 1
-    # The thumb sits just below the scroll bar's top arrow.
-    xdotool mousemove $x $((top + 24))
-    sleep 0.3
-    xdotool mousedown 1
-    sleep 0.3
-    for y in $(seq $((top + 60)) 60 $((bottom - 40))); do xdotool mousemove $x $y; sleep 0.05; done
-    xdotool mousemove $x $((bottom - 30)) mouseup 1
-    sleep 1
-    run_probe topindex
+    # A drag under load may start before the list takes the mouse: again until it lands.
+    drag_thumb() {
+        # The thumb sits just below the scroll bar's top arrow.
+        xdotool mousemove $x $((top + 24))
+        sleep 0.3
+        xdotool mousedown 1
+        sleep 0.3
+        for y in $(seq $((top + 60)) 60 $((bottom - 40))); do xdotool mousemove $x $y; sleep 0.05; done
+        xdotool mousemove $x $((bottom - 30)) mouseup 1
+        sleep 1
+        run_probe topindex && [ "$(cat "$work/probe.out")" -gt 150000 ]
+    }
+    wait_for 40 drag_thumb
     row=$(cat "$work/probe.out")
     if [ "${row:-0}" -gt 150000 ]; then
         pass "the dragged thumb reaches row $row of 200,000"

@@ -8,6 +8,7 @@
 
 #include "error_box.h"
 #include "glyph_blending.h"
+#include "lookup/error_text.h"
 #include "platform/system.h"
 #include "session_bus.h"
 
@@ -78,13 +79,7 @@ std::string TApplication::Title() const {
 }
 
 void TApplication::HandleException(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        ShowErrorBox(e.what());
-    } catch (...) {
-        ShowErrorBox("Unknown exception");
-    }
+    ShowErrorBox(ExceptionMessage(error));
 }
 
 void TApplication::Finalize() {

@@ -3,6 +3,7 @@
 #include <objbase.h>
 
 #include "error_box.h"
+#include "lookup/error_text.h"
 #include "platform/system.h"
 
 namespace phrasecount::toolkit {
@@ -64,13 +65,7 @@ std::string TApplication::Title() const {
 }
 
 void TApplication::HandleException(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        ShowErrorBox(e.what());
-    } catch (...) {
-        ShowErrorBox("Unknown exception");
-    }
+    ShowErrorBox(ExceptionMessage(error));
 }
 
 void TApplication::Finalize() {
