@@ -1,0 +1,99 @@
+// phrasecount-log-bench: the log pane under Wine beside a stock edit box, a line at a
+// time to 100,000 lines, and a result pane step with pages of 100 KB, 1 MB and 4 MB beside
+// a stock edit box's SetWindowText. Prints milliseconds; run it under Xvfb and Wine.
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "ui/win32/application.h"
+#include "ui/win32/gbk_wide.h"
+#include "ui/win32/log_pane.h"
+#include "ui/win32/result_pane.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::time_point from) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+}
+
+// What the event step would do after each phrase: paint what changed.
+void Pump() { phrasecount::toolkit::Application->ProcessMessages(); }
+
+std::string Line(int i) {
+    return "\xCD\xAC\xB3\xF0\xB5\xD0\xE2\xE9" + std::to_string(i) +
+           ":\xCD\xF8\xD2\xB3\xD4\xBC" "37,850,155\xC6\xAA\xA3\xAC";
+}
+
+std::string Page(std::size_t bytes) {
+    std::string page;
+    while (page.size() < bytes) page += "<p>\xCB\xD1\xCB\xF7\xBD\xE1\xB9\xFB result</p>\r\n";
+    return page;
+}
+
+class BenchForm : public phrasecount::toolkit::TForm {
+  public:
+    BenchForm() : log(new phrasecount::toolkit::TLogPane(this)),
+                  result(new phrasecount::toolkit::TResultPane(this)) {
+        SetClientBounds(0, 0, 1000, 600);
+        phrasecount::toolkit::Place(*result, 0, 0, 489, 274);
+        phrasecount::toolkit::Place(*log, 0, 300, 489, 241);
+        stock = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
+                                WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL,
+                                500, 0, 489, 274, Handle(), nullptr, nullptr, nullptr);
+        SendMessageW(stock, EM_SETLIMITTEXT, 0, 0);
+        ShowWindow(Handle(), SW_SHOW);
+    }
+    phrasecount::toolkit::TLogPane* log;
+    phrasecount::toolkit::TResultPane* result;
+    HWND stock;
+};
+
+}  // namespace
+
+int main() {
+    phrasecount::toolkit::Application->Initialize();
+    BenchForm* form = nullptr;
+    phrasecount::toolkit::Application->CreateForm(form);
+    Pump();
+    constexpr int kLines = 100000;
+    constexpr int kBlock = 1000;
+    Clock::time_point start = Clock::now();
+    for (int i = 0; i < kLines; ++i) {
+        if (i == kBlock) std::printf("log pane, first %d lines: %.3f ms/line\n", kBlock, Milliseconds(start) / kBlock);
+        if (i == kLines - kBlock) start = Clock::now();
+        form->log->AppendLine(Line(i));
+        Pump();
+    }
+    std::printf("log pane, last %d of %d lines: %.3f ms/line\n", kBlock, kLines, Milliseconds(start) / kBlock);
+    // The stock box: the same lines appended at its end, as far as patience goes.
+    start = Clock::now();
+    for (int i = 0; i < 5 * kBlock; ++i) {
+        const std::wstring line = phrasecount::toolkit::WideFromGbk(Line(i) + "\r\n");
+        const LRESULT end = GetWindowTextLengthW(form->stock);
+        SendMessageW(form->stock, EM_SETSEL, end, end);
+        SendMessageW(form->stock, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()));
+        Pump();
+        if (i == kBlock - 1) std::printf("stock edit box, first %d lines: %.3f ms/line\n", kBlock, Milliseconds(start) / kBlock);
+        if (i == 4 * kBlock - 1) start = Clock::now();
+    }
+    std::printf("stock edit box, lines 4001-5000: %.3f ms/line\n", Milliseconds(start) / kBlock);
+    for (std::size_t size : {std::size_t{100} << 10, std::size_t{1} << 20, std::size_t{4} << 20}) {
+        const std::string page = Page(size);
+        start = Clock::now();
+        form->result->SetText(page);
+        Pump();
+        const double ours = Milliseconds(start);
+        const std::wstring wide = phrasecount::toolkit::WideFromGbk(page);
+        start = Clock::now();
+        SetWindowTextW(form->stock, wide.c_str());
+        Pump();
+        std::printf("page of %zu KB: result pane %.1f ms, stock edit box %.1f ms\n", size >> 10, ours,
+                    Milliseconds(start));
+    }
+    phrasecount::toolkit::Application->Finalize();
+    return 0;
+}
