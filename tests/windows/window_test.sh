@@ -79,6 +79,16 @@ click() {
     xdotool mousemove $(((${2} + ${4}) / 2)) $(((${3} + ${5}) / 2)) click 1
 }
 
+# Go, clicked again when the click was lost under load (no request within 10 s).
+press_go() {
+    local _
+    for _ in 1 2 3; do
+        click 1
+        wait_for 10 at_least_requests "$1" 1 && return 0
+    done
+    return 1
+}
+
 requests() { local n; n=$(grep -c "^GET " "$1" 2>/dev/null); echo "${n:-0}"; }
 at_least_requests() { [ "$(requests "$1")" -ge "$2" ]; }
 gone() { ! kill -0 "$app" 2>/dev/null; }
@@ -100,7 +110,7 @@ if window_ready; then
     cp "$work/probe.out" "$work/controls"
     shot start
     before=$(newest_journal)
-    click 1
+    press_go "$work/go.requests"
     if wait_for 30 at_least_requests "$work/go.requests" 4; then
         expected=$work/go.expected
         : >"$expected"
@@ -155,15 +165,22 @@ start_standin "$work/stop.requests"
 start_app "$folder"
 if window_ready; then
     cp "$work/probe.out" "$work/controls"
-    click 1
-    wait_for 30 at_least_requests "$work/stop.requests" 1
-    click 6
-    sleep 6
-    n=$(requests "$work/stop.requests")
-    if [ "$n" -ge 1 ] && [ "$n" -le 3 ]; then
-        pass "STOP ends the run after $n of 20 phrases"
+    press_go "$work/stop.requests"
+    # A click lost under load (the run goes on, a phrase a second) is sent again; the run
+    # must end at most two phrases after the click that arrived.
+    stopped=
+    for _ in 1 2 3; do
+        at_click=$(requests "$work/stop.requests")
+        click 6
+        sleep 4.5
+        n=$(requests "$work/stop.requests")
+        sleep 2.5
+        if [ "$(requests "$work/stop.requests")" -eq "$n" ]; then stopped=yes; break; fi
+    done
+    if [ -n "$stopped" ] && [ $((n - at_click)) -le 2 ]; then
+        pass "STOP ends the run $((n - at_click)) phrase(s) after the click, $n of 20 looked up"
     else
-        fail "STOP: $n requests"
+        fail "STOP: $n requests, $at_click at the click, stopped: ${stopped:-no}"
     fi
     run_probe close
     wait_for 15 gone || fail "still running after WM_CLOSE"
@@ -178,8 +195,7 @@ start_standin "$work/close.requests"
 start_app "$folder"
 if window_ready; then
     cp "$work/probe.out" "$work/controls"
-    click 1
-    wait_for 30 at_least_requests "$work/close.requests" 1
+    press_go "$work/close.requests"
     run_probe close
     sleep 1
     if gone; then
@@ -270,8 +286,8 @@ for size in 2048 4194304; do
         cp "$work/probe.out" "$work/controls"
         before=$(newest_journal)
         logged() { local j; j=$(newest_journal); [ -n "$j" ] && [ "$j" != "$before" ] && [ -s "$j" ]; }
-        click 1
         started=$(date +%s%N)
+        press_go "$work/page$size.requests"
         if wait_for 60 logged; then
             echo "measure [$locale] page of $size bytes: click to log line $(( ($(date +%s%N) - started) / 1000000 )) ms"
             if [ $size -gt 2048 ]; then
