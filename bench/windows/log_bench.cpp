@@ -25,7 +25,8 @@ void Pump() { phrasecount::toolkit::Application->ProcessMessages(); }
 
 std::string Line(int i) {
     return "\xCD\xAC\xB3\xF0\xB5\xD0\xE2\xE9" + std::to_string(i) +
-           ":\xCD\xF8\xD2\xB3\xD4\xBC" "37,850,155\xC6\xAA\xA3\xAC";
+           ":\xCD\xF8\xD2\xB3\xD4\xBC"
+           "37,850,155\xC6\xAA\xA3\xAC";
 }
 
 std::string Page(std::size_t bytes) {
@@ -36,8 +37,9 @@ std::string Page(std::size_t bytes) {
 
 class BenchForm : public phrasecount::toolkit::TForm {
   public:
-    BenchForm() : log(new phrasecount::toolkit::TLogPane(this)),
-                  result(new phrasecount::toolkit::TResultPane(this)) {
+    BenchForm()
+        : log(new phrasecount::toolkit::TLogPane(this)),
+          result(new phrasecount::toolkit::TResultPane(this)) {
         SetClientBounds(0, 0, 1000, 600);
         phrasecount::toolkit::Place(*result, 0, 0, 489, 274);
         phrasecount::toolkit::Place(*log, 0, 300, 489, 241);
@@ -63,12 +65,15 @@ int main() {
     constexpr int kBlock = 1000;
     Clock::time_point start = Clock::now();
     for (int i = 0; i < kLines; ++i) {
-        if (i == kBlock) std::printf("log pane, first %d lines: %.3f ms/line\n", kBlock, Milliseconds(start) / kBlock);
+        if (i == kBlock)
+            std::printf("log pane, first %d lines: %.3f ms/line\n", kBlock,
+                        Milliseconds(start) / kBlock);
         if (i == kLines - kBlock) start = Clock::now();
         form->log->AppendLine(Line(i));
         Pump();
     }
-    std::printf("log pane, last %d of %d lines: %.3f ms/line\n", kBlock, kLines, Milliseconds(start) / kBlock);
+    std::printf("log pane, last %d of %d lines: %.3f ms/line\n", kBlock, kLines,
+                Milliseconds(start) / kBlock);
     // The stock box: the same lines appended at its end, as far as patience goes.
     start = Clock::now();
     for (int i = 0; i < 5 * kBlock; ++i) {
@@ -77,7 +82,9 @@ int main() {
         SendMessageW(form->stock, EM_SETSEL, end, end);
         SendMessageW(form->stock, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()));
         Pump();
-        if (i == kBlock - 1) std::printf("stock edit box, first %d lines: %.3f ms/line\n", kBlock, Milliseconds(start) / kBlock);
+        if (i == kBlock - 1)
+            std::printf("stock edit box, first %d lines: %.3f ms/line\n", kBlock,
+                        Milliseconds(start) / kBlock);
         if (i == 4 * kBlock - 1) start = Clock::now();
     }
     std::printf("stock edit box, lines 4001-5000: %.3f ms/line\n", Milliseconds(start) / kBlock);
@@ -91,8 +98,8 @@ int main() {
         start = Clock::now();
         SetWindowTextW(form->stock, wide.c_str());
         Pump();
-        std::printf("page of %zu KB: result pane %.1f ms, stock edit box %.1f ms\n", size >> 10, ours,
-                    Milliseconds(start));
+        std::printf("page of %zu KB: result pane %.1f ms, stock edit box %.1f ms\n", size >> 10,
+                    ours, Milliseconds(start));
     }
     phrasecount::toolkit::Application->Finalize();
     return 0;
