@@ -33,6 +33,15 @@ RunsFolderChoice RunsFolderFor(const char* state_home, const char* home) {
 
 RunsFolderChoice RunsFolder() { return RunsFolderIn(StateFolder()); }
 
+RunsFolderChoice RunsFolderToShow() {
+    RunsFolderChoice folder = RunsFolder();
+    if (!folder.error.empty()) return {{}, "Cannot open the runs folder. " + folder.error};
+    if (const SystemFailure failed = MakePrivateFolders(folder.path)) {
+        return {{}, "Cannot open folder \"" + folder.path + "\". " + *failed};
+    }
+    return folder;
+}
+
 std::string JournalFileName(const LocalTime& t, int attempt) {
     char name[96];
     std::snprintf(name, sizeof name, "%04d-%02d-%02d_%02d-%02d-%02d.%03d", t.year, t.month, t.day,

@@ -24,6 +24,10 @@ struct RunsFolderChoice {
 RunsFolderChoice RunsFolderFor(const char* state_home, const char* home);
 RunsFolderChoice RunsFolder();
 
+// The runs folder made now (for its owner only), so that a file manager can show it before
+// the first run has made it: its path, or the error box's whole message when there is none.
+RunsFolderChoice RunsFolderToShow();
+
 // The file name of a run that started at `start`: its local date and time to the
 // millisecond; the second try and later ones get "-2", "-3" ... before the extension.
 std::string JournalFileName(const LocalTime& start, int attempt);

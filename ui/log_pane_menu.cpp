@@ -95,19 +95,14 @@ void LogPaneMenu::SaveLogAs() {
 }
 
 void LogPaneMenu::OpenRunsFolder() {
-    const RunsFolderChoice folder = RunsFolder();
+    const RunsFolderChoice folder = RunsFolderToShow();
     if (!folder.error.empty()) {
-        toolkit::ShowErrorBox("Cannot open the runs folder. " + folder.error);
-        return;
-    }
-    // Made now, so that the file manager shows a folder before the first run has made it.
-    const std::string quoted = "Cannot open folder \"" + folder.path + "\". ";
-    if (const SystemFailure failed = MakePrivateFolders(folder.path)) {
-        toolkit::ShowErrorBox(quoted + *failed);
+        toolkit::ShowErrorBox(folder.error);
         return;
     }
     if (!open_folder(QUrl::fromLocalFile(QString::fromLocal8Bit(folder.path)))) {
-        toolkit::ShowErrorBox(quoted + "No program to show folders was found");
+        toolkit::ShowErrorBox("Cannot open folder \"" + folder.path +
+                              "\". No program to show folders was found");
     }
 }
 
