@@ -117,19 +117,24 @@ class SignalEvents final : public EventPump {
 // The log pane's lines, or the records of the other formats, and the progress line.
 class Recorder final : public LogSink, public RunObserver {
   public:
-    Recorder(Format format, RecordFile& file, Progress& progress, std::size_t first,
-             bool shares_terminal)
+    Recorder(Format format, RecordFile& file, RecordFile* marks, Progress& progress,
+             std::size_t first, bool shares_terminal)
         : format_(format),
           file_(file),
+          marks_(marks),
           progress_(progress),
           first_(first),
           shares_terminal_(shares_terminal) {}
 
+    // One line per phrase, and its mark once the line is kept.
     void AppendLine(std::string_view line) override {
         if (format_ != Format::Log) return;
         std::string record(line);
         record += "\r\n";
-        Keep(record);
+        const long long number = static_cast<long long>(first_) + ++logged_;
+        if (!Keep(file_, record) || marks_ == nullptr) return;
+        const long long end = file_.Position();
+        if (end >= 0) Keep(*marks_, RecordMark(number, static_cast<std::uint64_t>(end), record));
     }
 
     void PhraseDone(const PhraseOutcome& outcome) override {
@@ -137,32 +142,37 @@ class Recorder final : public LogSink, public RunObserver {
         if (!outcome.ok) ++failures_;
         done_ = number;
         if (format_ != Format::Log)
-            Keep(FormatRecord(
-                format_, {number, outcome.phrase, outcome.fragment, outcome.ok, outcome.failure}));
+            Keep(file_, FormatRecord(format_, {number, outcome.phrase, outcome.fragment, outcome.ok,
+                                               outcome.failure}));
         progress_.PhraseDone(number, failures_);
     }
 
     long long done() const { return done_; }
     int failures() const { return failures_; }
-    bool write_failed() const { return write_failed_; }
+    // Why nothing more was kept; empty while everything was.
+    const std::string& write_error() const { return write_error_; }
 
   private:
-    void Keep(std::string_view record) {
+    bool Keep(RecordFile& file, std::string_view bytes) {
         if (shares_terminal_) progress_.Clear();
-        if (write_failed_ || file_.Write(record)) return;
+        if (!write_error_.empty()) return false;
+        if (file.Write(bytes)) return true;
         // Nothing more can be kept: STOP, which the run takes right after this phrase.
-        write_failed_ = true;
+        write_error_ = file.error();
         RequestStop();
+        return false;
     }
 
     Format format_;
     RecordFile& file_;
+    RecordFile* marks_;  // the log format's marks file, when the records go to a file
     Progress& progress_;
     std::size_t first_;
     bool shares_terminal_;  // the records go to the terminal that shows the progress line
     long long done_ = 0;
+    long long logged_ = 0;
     int failures_ = 0;
-    bool write_failed_ = false;
+    std::string write_error_;
 };
 
 }  // namespace
@@ -185,17 +195,30 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
     if (!text.error.empty()) return BadInput(streams, text.error);
     const std::vector<std::string_view> phrases_of_file = PhraseViews(text.bytes);
 
+    // The log format's marks file beside the output, which alone proves where its records end.
+    const bool marked = options.format == Format::Log && !options.output.empty();
+    const std::string marks_path = marked ? MarksPath(options.output) : std::string();
     Recorded recorded;
     long long keep_bytes = -1;  // a new file
+    long long keep_mark_bytes = -1;
     if (options.resume) {
         const FileRead earlier =
             ReadSharedFile(options.output, std::numeric_limits<std::size_t>::max());
         if (earlier.failure == FileFailure::None) {
-            recorded = ReadRecorded(options.format, earlier.bytes, phrases_of_file);
+            const FileRead marks =
+                marked ? ReadSharedFile(marks_path, std::numeric_limits<std::size_t>::max())
+                       : FileRead{};
+            recorded = ReadRecorded(options.format, earlier.bytes, phrases_of_file,
+                                    marks.failure == FileFailure::None ? marks.bytes : "");
             if (!recorded.error.empty())
                 return BadInput(streams, "Cannot resume from file \"" + FullPath(options.output) +
                                              "\". " + recorded.error);
             keep_bytes = static_cast<long long>(recorded.keep_bytes);
+            keep_mark_bytes = static_cast<long long>(recorded.keep_mark_bytes);
+            if (marked && recorded.records == 0 && !earlier.bytes.empty())
+                Say(streams.error, "phrasecount-batch: \"" + FullPath(marks_path) +
+                                       "\" proves no record of \"" + FullPath(options.output) +
+                                       "\" whole; the run starts again from the first phrase\n");
         } else if (::access(options.output.c_str(), F_OK) == 0) {
             return BadInput(
                 streams, "Cannot resume from file \"" + FullPath(options.output) + "\". " +
@@ -206,6 +229,11 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
     RecordFile file(streams.output);
     if (!options.output.empty()) {
         const std::string error = RecordFile::Open(options.output, keep_bytes, file);
+        if (!error.empty()) return BadInput(streams, error);
+    }
+    RecordFile marks(-1);
+    if (marked) {
+        const std::string error = RecordFile::Open(marks_path, keep_mark_bytes, marks);
         if (!error.empty()) return BadInput(streams, error);
     }
     if (keep_bytes <= 0 && !file.Write(FileHeader(options.format)))
@@ -220,7 +248,7 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
     NoPhraseBox phrase_box;
     Fetcher fetcher;
     SignalEvents events;
-    Recorder recorder(options.format, file, progress, recorded.records,
+    Recorder recorder(options.format, file, marked ? &marks : nullptr, progress, recorded.records,
                       options.output.empty() && ::isatty(streams.output) == 1);
 
     KeepPageBuffers();
@@ -235,7 +263,7 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
                .observer = &recorder});
     progress.Finish();
 
-    if (recorder.write_failed()) return BadInput(streams, file.error());
+    if (!recorder.write_error().empty()) return BadInput(streams, recorder.write_error());
     const bool list_done = recorded.records == phrases_of_file.size() || recorder.done() == total;
     if (list_done) return recorder.failures() >= kFailureLimit ? ExitFailureLimit : ExitListDone;
     if (events.taken() != 0) return ExitSignalBase + events.taken();

@@ -7,6 +7,8 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -203,6 +205,59 @@ TEST_F(BatchTest, ResumeAfterAStopGivesTheFileOfOneRun) {
         pause = TestPause{};
         EXPECT_EQ(Run({list, "-f", format, "-o", whole.string(), "--resume"}), 0) << err;
         EXPECT_EQ(pause.pauses, 0);
+    }
+}
+
+// Whatever a kill or a full disk left (the file cut at any byte, the log's marks file
+// whole, cut at the same record, cut inside a mark, or gone), resuming gives the file of
+// one run. The log's fragments hold CR LF, and lines that begin with the next phrase and a
+// colon, so only the marks can say where a log record ends.
+TEST_F(BatchTest, ResumeFromEveryCutGivesTheFileOfOneRun) {
+    service.pages["a"] = "<html>\nb:one\r\n\xCD\xF8\xD2\xB3" + std::string("65") + kPiece + kTime;
+    service.pages["b"] = "\r\nc:\r\n\r\n" + kPages + "7" + kPiece + kTime;
+    service.pages["c"] = std::nullopt;
+    const std::string list = WritePhrases({"a", "b", "c", "d"});
+    const auto part = dir.path() / "part";
+    const auto part_marks = dir.path() / "part.resume";
+    for (const std::string format : {"log", "tsv", "jsonl"}) {
+        const auto whole = dir.path() / "whole";
+        ASSERT_EQ(Run({list, "-f", format, "-o", whole.string()}), 0) << err;
+        const std::string reference = ReadAll(whole);
+        const bool log = format == "log";
+        const std::string marks = log ? ReadAll(dir.path() / "whole.resume") : "";
+        if (log) {
+            ASSERT_NE(reference.find("\r\nb:one\r\n"), std::string::npos) << reference;
+            ASSERT_NE(reference.find("\r\nc:\r\n"), std::string::npos) << reference;
+        }
+
+        for (std::size_t cut = 0; cut <= reference.size(); ++cut) {
+            // The marks of the records whole within the cut, as a kill leaves them.
+            std::size_t marks_within = 0;
+            for (std::size_t lf; (lf = marks.find('\n', marks_within)) != std::string::npos;
+                 marks_within = lf + 1) {
+                const std::size_t space = marks.find(' ', marks_within);
+                if (std::stoull(marks.substr(space + 1)) > cut) break;
+            }
+            const std::string next_half =
+                marks.substr(marks_within, (marks.find('\n', marks_within) - marks_within) / 2);
+            const std::vector<std::optional<std::string>> variants =
+                log ? std::vector<std::optional<std::string>>{marks, marks.substr(0, marks_within),
+                                                              marks.substr(0, marks_within) +
+                                                                  next_half,
+                                                              std::nullopt}
+                    : std::vector<std::optional<std::string>>{std::nullopt};
+            for (std::size_t v = 0; v < variants.size(); ++v) {
+                dir.Write("part", reference.substr(0, cut));
+                std::filesystem::remove(part_marks);
+                if (variants[v]) dir.Write("part.resume", *variants[v]);
+                pause = TestPause{};
+                EXPECT_EQ(Run({list, "-f", format, "-o", part.string(), "--resume"}), 0) << err;
+                EXPECT_EQ(ReadAll(part), reference) << format << " cut " << cut << " marks " << v;
+                if (log) {
+                    EXPECT_EQ(ReadAll(part_marks), marks) << "cut " << cut << " marks " << v;
+                }
+            }
+        }
     }
 }
 
