@@ -6,6 +6,7 @@
 
 #include "lookup/phrase_file.h"
 #include "lookup/search_host.h"
+#include "platform/system.h"
 #include "ui/Unit1.h"
 #include "ui/command_line.h"
 #include "ui/toolkit/application.h"
@@ -32,6 +33,7 @@ void SetWindowIcon() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    phrasecount::LetFileSizeLimitFailWrites();
     // Help and the version need no display.
     const CommandLine command =
         phrasecount::ReadCommandLine(std::vector<std::string>(argv, argv + argc));

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <limits>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -57,15 +58,14 @@ void KeepPageBuffers() {
 // The phrases from `first` on: a resumed run goes through the rest of the list.
 class PhraseList final : public PhraseSource {
   public:
-    PhraseList(const std::vector<std::string_view>& phrases, std::size_t first)
-        : phrases_(phrases), first_(first) {}
+    PhraseList(const PhraseIndex& phrases, std::size_t first) : phrases_(phrases), first_(first) {}
     int Count() const override { return static_cast<int>(phrases_.size() - first_); }
     std::string Item(int index) const override {
         return std::string(phrases_[first_ + static_cast<std::size_t>(index)]);
     }
 
   private:
-    const std::vector<std::string_view>& phrases_;
+    const PhraseIndex& phrases_;
     std::size_t first_;
 };
 
@@ -188,12 +188,17 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
     const SearchHostSetting host = options.host ? ParseSearchHost(*options.host) : SearchHost();
     if (!host.ok()) return BadInput(streams, host.error);
 
-    // The phrases stay views into the file's text: a list of a million costs its bytes and
-    // a view each, not a string each.
+    // The phrases stay in the file's text: a list of a million costs its bytes and an
+    // offset each, not a string each.
     const PhraseFileText text = options.phrase_file == "-" ? ReadPhraseInput(streams.input)
                                                            : ReadPhraseFile(options.phrase_file);
     if (!text.error.empty()) return BadInput(streams, text.error);
-    const std::vector<std::string_view> phrases_of_file = PhraseViews(text.bytes);
+    PhraseIndex phrases_of_file;
+    try {
+        phrases_of_file = PhraseIndex(text.bytes);
+    } catch (const std::bad_alloc&) {
+        return BadInput(streams, TooLargeToLoad(text.source));
+    }
 
     // The log format's marks file beside the output, which alone proves where its records end.
     const bool marked = options.format == Format::Log && !options.output.empty();

@@ -42,12 +42,12 @@ bool ParseMark(std::string_view line, std::uint64_t& number, std::uint64_t& end,
 }
 
 // The records the marks prove, from the first on; the first mark that does not hold ends it.
-Recorded ReadLog(std::string_view file, const std::vector<std::string_view>& phrases,
-                 std::string_view marks) {
+Recorded ReadLog(std::string_view file, const PhraseIndex& phrases, std::string_view marks) {
     Recorded recorded;
     // Not this list's log at all: refused rather than written over.
     if (!file.empty()) {
-        const std::string head = phrases.empty() ? std::string() : std::string(phrases[0]) + ':';
+        const std::string head =
+            phrases.size() == 0 ? std::string() : std::string(phrases[0]) + ':';
         if (head.empty() || !(StartsWith(file, head) || StartsWith(head, file)))
             return {0, 0, 0, std::string(kNotThisList), {}};
     }
@@ -76,7 +76,7 @@ Recorded ReadLog(std::string_view file, const std::vector<std::string_view>& phr
 // Tsv and Jsonl: one record per LF-ended line; the phrase field must be the list's.
 template <class PhraseOf>
 Recorded ReadLines(Format format, std::string_view file, std::size_t from,
-                   const std::vector<std::string_view>& phrases, PhraseOf phrase_of) {
+                   const PhraseIndex& phrases, PhraseOf phrase_of) {
     Recorded recorded;
     recorded.keep_bytes = from;
     std::size_t pos = from;
@@ -135,8 +135,8 @@ std::string RecordMark(long long number, std::uint64_t end, std::string_view rec
     return std::to_string(number) + ' ' + std::to_string(end) + ' ' + hash + '\n';
 }
 
-Recorded ReadRecorded(Format format, std::string_view file,
-                      const std::vector<std::string_view>& phrases, std::string_view marks) {
+Recorded ReadRecorded(Format format, std::string_view file, const PhraseIndex& phrases,
+                      std::string_view marks) {
     switch (format) {
         case Format::Log:
             return ReadLog(file, phrases, marks);

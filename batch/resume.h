@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "lookup/phrase_file.h"
 #include "records.h"
 
 namespace phrasecount::batch {
@@ -32,7 +32,7 @@ std::string RecordMark(long long number, std::uint64_t end, std::string_view rec
 // are lines of their own and need none. A log record counts only when its mark proves it
 // whole: it begins with its phrase and a colon, ends in CR LF where the mark says and has
 // the mark's hash.
-Recorded ReadRecorded(Format format, std::string_view file,
-                      const std::vector<std::string_view>& phrases, std::string_view marks = {});
+Recorded ReadRecorded(Format format, std::string_view file, const PhraseIndex& phrases,
+                      std::string_view marks = {});
 
 }  // namespace phrasecount::batch

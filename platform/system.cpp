@@ -156,7 +156,9 @@ SystemFailure MakePrivateFolders(const std::string& path) {
 NewFile::Outcome NewFile::Create(const std::string& path, std::string& reason) {
     Close();
     // Windows files are the user's own through the profile folder's permissions.
-    HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, CREATE_NEW,
+    // Write access, not append only, so that a failed write can be cut off again; a new
+    // file written in order is appended to all the same.
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
@@ -165,19 +167,26 @@ NewFile::Outcome NewFile::Create(const std::string& path, std::string& reason) {
         return Outcome::Failed;
     }
     handle_ = reinterpret_cast<std::intptr_t>(file);
+    size_ = 0;
     return Outcome::Created;
 }
 
 SystemFailure NewFile::Write(std::string_view bytes) {
     HANDLE file = reinterpret_cast<HANDLE>(handle_);
+    const std::size_t whole = bytes.size();
     while (!bytes.empty()) {
         DWORD wrote = 0;
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
         if (!WriteFile(file, bytes.data(), chunk, &wrote, nullptr)) {
-            return SystemMessage(GetLastError());
+            const DWORD code = GetLastError();
+            LARGE_INTEGER end{};
+            end.QuadPart = static_cast<LONGLONG>(size_);
+            if (SetFilePointerEx(file, end, nullptr, FILE_BEGIN)) SetEndOfFile(file);
+            return SystemMessage(code);
         }
         bytes.remove_prefix(wrote);
     }
+    size_ += whole;
     return std::nullopt;
 }
 
@@ -185,6 +194,8 @@ void NewFile::Close() {
     if (handle_ != kClosed) CloseHandle(reinterpret_cast<HANDLE>(handle_));
     handle_ = kClosed;
 }
+
+void LetFileSizeLimitFailWrites() {}
 
 LocalTime LocalTimeNow() {
     SYSTEMTIME now;
@@ -323,6 +334,11 @@ SystemFailure MakePrivateFolders(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return std::strerror(errno);
     if (!S_ISDIR(info.st_mode)) return std::strerror(ENOTDIR);
+    // Its files are the user's alone only when nobody else owns it or may add to it.
+    if (info.st_uid != ::geteuid()) return std::string("It belongs to another user");
+    if ((info.st_mode & 07777) != 0700 && ::chmod(path.c_str(), 0700) != 0)
+        return std::string("It is open to other users and cannot be closed: ") +
+               std::strerror(errno);
     return std::nullopt;
 }
 
@@ -336,6 +352,7 @@ NewFile::Outcome NewFile::Create(const std::string& path, std::string& reason) {
         return Outcome::Failed;
     }
     handle_ = fd;
+    size_ = 0;
     // open's mode passes through the umask; ours must not.
     if (::fchmod(fd, 0600) != 0) {
         reason = std::strerror(errno);
@@ -347,14 +364,21 @@ NewFile::Outcome NewFile::Create(const std::string& path, std::string& reason) {
 }
 
 SystemFailure NewFile::Write(std::string_view bytes) {
+    const int fd = static_cast<int>(handle_);
+    const std::size_t whole = bytes.size();
     while (!bytes.empty()) {
-        const ssize_t wrote = ::write(static_cast<int>(handle_), bytes.data(), bytes.size());
+        const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
         if (wrote < 0) {
             if (errno == EINTR) continue;
-            return std::strerror(errno);
+            const int error = errno;
+            // Shortening a file needs no room, so the part written can always go again.
+            if (::ftruncate(fd, static_cast<off_t>(size_)) != 0)
+                return std::string(std::strerror(error)) + ", and its last line stays cut short";
+            return std::strerror(error);
         }
         bytes.remove_prefix(static_cast<std::size_t>(wrote));
     }
+    size_ += whole;
     return std::nullopt;
 }
 
@@ -362,6 +386,8 @@ void NewFile::Close() {
     if (handle_ != kClosed) ::close(static_cast<int>(handle_));
     handle_ = kClosed;
 }
+
+void LetFileSizeLimitFailWrites() { ::signal(SIGXFSZ, SIG_IGN); }
 
 LocalTime LocalTimeNow() {
     timespec now{};
@@ -381,12 +407,14 @@ LocalTime LocalTimeNow() {
 
 NewFile::~NewFile() { Close(); }
 
-NewFile::NewFile(NewFile&& other) noexcept : handle_(std::exchange(other.handle_, kClosed)) {}
+NewFile::NewFile(NewFile&& other) noexcept
+    : handle_(std::exchange(other.handle_, kClosed)), size_(std::exchange(other.size_, 0)) {}
 
 NewFile& NewFile::operator=(NewFile&& other) noexcept {
     if (this != &other) {
         Close();
         handle_ = std::exchange(other.handle_, kClosed);
+        size_ = std::exchange(other.size_, 0);
     }
     return *this;
 }

@@ -43,12 +43,16 @@ std::string ProgramFile();
 using SystemFailure = std::optional<std::string>;
 
 // Makes the folder and every missing folder above it. Each one made here is made readable
-// by its owner only, whatever the umask; folders already there keep their permissions.
+// by its owner only, whatever the umask; folders above it that are there already keep their
+// permissions. The folder itself must be the user's own: another user's is refused (on
+// POSIX), and one of the user's own with a looser mode is set to 0700.
 SystemFailure MakePrivateFolders(const std::string& path);
 
 // A file made new for writing, readable and writable by its owner only (whatever the
 // umask). Each write is handed to the system before it returns, so the bytes outlive the
-// program even when it is killed; nothing waits for the disk itself.
+// program even when it is killed; nothing waits for the disk itself. A write that fails
+// part way (a full disk, a file-size limit) is taken back out, so the file holds whole
+// writes only.
 class NewFile {
   public:
     enum class Outcome { Created, Exists, Failed };
@@ -69,7 +73,13 @@ class NewFile {
   private:
     static constexpr std::intptr_t kClosed = -1;
     std::intptr_t handle_ = kClosed;
+    std::uint64_t size_ = 0;  // the bytes of the whole writes so far
 };
+
+// A write past the process's file-size limit fails with EFBIG instead of ending the process
+// with SIGXFSZ, so that a file that cannot grow is a failed write like a full disk. Called
+// first thing by each program; nothing on Windows, which has no such signal.
+void LetFileSizeLimitFailWrites();
 
 // The wall-clock time in the system's time zone, to the millisecond.
 struct LocalTime {

@@ -5,16 +5,19 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,9 +41,11 @@ struct Exit {
 class Process {
   public:
     // Runs the program in `dir` with standard input from `input`, output and error to files.
-    // Standard error goes to `error_path` when one is given (a terminal, say).
+    // Standard error goes to `error_path` when one is given (a terminal, say). `in_child`
+    // runs in the child just before the program starts (to set a limit, say).
     Process(const TempDir& dir, const std::vector<std::string>& arguments,
-            const std::string& input_path = "/dev/null", const std::string& error_path = "")
+            const std::string& input_path = "/dev/null", const std::string& error_path = "",
+            const std::function<void()>& in_child = {})
         : out_(dir.path() / "stdout"),
           err_(error_path.empty() ? dir.path() / "stderr" : std::filesystem::path(error_path)) {
         std::vector<std::string> args = {kProgram};
@@ -53,6 +58,7 @@ class Process {
             ::dup2(error_path.empty() ? ::open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)
                                       : ::open(err_.c_str(), O_RDWR | O_NOCTTY),
                    2);
+            if (in_child) in_child();
             std::vector<char*> argv;
             for (auto& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);
@@ -187,6 +193,90 @@ TEST(BatchProcess, ASecondSignalEndsAtOnceKeepingTheRecords) {
     // p1's record, and nothing of p2, whose fetch the second signal cut short.
     EXPECT_EQ(process.out().substr(0, 5), "p1:\xCD\xF8") << process.out();
     EXPECT_EQ(process.out().find("p2"), std::string::npos) << process.out();
+}
+
+// A file-size limit that a record crosses (`ulimit -f`): the write fails instead of the
+// process dying of SIGXFSZ, the part of the record written is taken back out of the file
+// and of its marks, and the run ends with status 2, keeping every whole record.
+TEST(BatchProcess, AFileSizeLimitEndsTheRunWithStatusTwoAndWholeRecords) {
+    TempDir dir;
+    SignallingService service;
+    dir.Write("end.txt", "p1\r\np2\r\np3\r\np4\r\np5\r\np6\r\n");
+    constexpr rlim_t kLimit = 85;  // inside the fourth record
+    Process process(dir, {service.host(), "-o", "out"}, "/dev/null", "", [] {
+        // As a shell's ulimit leaves it: the limit, and the signal's default action.
+        ::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{kLimit, kLimit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    const Exit exit = process.Wait();
+    ASSERT_FALSE(exit.signalled) << "signal " << exit.status;
+    EXPECT_EQ(exit.status, 2);
+    EXPECT_EQ(process.err(),
+              "Cannot write file \"" + (dir.path() / "out").string() + "\". File too large.\n");
+    const std::string out = ReadAll(dir.path() / "out");
+    const std::string marks = ReadAll(dir.path() / "out.resume");
+    EXPECT_GT(out.size(), 0u);
+    EXPECT_LE(out.size(), kLimit);
+    EXPECT_EQ(out.substr(out.size() - 2), "\r\n") << out;
+    // Each whole record has its mark, and the last one ends where the file does.
+    const auto records = std::count(marks.begin(), marks.end(), '\n');
+    EXPECT_EQ(records, std::count(out.begin(), out.end(), '\n')) << out << marks;
+    const std::size_t last = marks.rfind('\n', marks.size() - 2) + 1;  // npos + 1: 0
+    EXPECT_EQ(marks.substr(last).rfind(
+                  std::to_string(records) + " " + std::to_string(out.size()) + " ", 0),
+              0u)
+        << marks;
+}
+
+// A list of line breaks only: one empty phrase each. Past 2^25 phrases the list is refused
+// before anything else (it would take over a year), whatever its bytes.
+TEST(BatchProcess, MorePhrasesThanTheBoundAreRefused) {
+    constexpr std::size_t kBound = std::size_t{1} << 25;
+    TempDir dir;
+    const auto list = dir.Write("breaks.txt", std::string(kBound + 1, '\n'));
+    // No service: nothing may be looked up.
+    Process over(dir, {"--host=127.0.0.1:1", list.string()});
+    EXPECT_EQ(over.Wait().status, 2);
+    EXPECT_EQ(over.err(),
+              "Cannot read file \"" + list.string() +
+                  "\". It holds more than the 33554432 phrases a phrase list may have.\n");
+    EXPECT_EQ(over.out(), "");
+    // At the bound the list is taken; the output that cannot be written ends the run.
+    dir.Write("breaks.txt", std::string(kBound, '\n'));
+    Process at(dir, {"--host=127.0.0.1:1", "-o", "/dev/full", list.string()});
+    EXPECT_EQ(at.Wait().status, 2);
+    EXPECT_EQ(at.err(), "Cannot write file \"/dev/full\". No space left on device.\n");
+}
+
+// Under an address-space limit (`ulimit -v`) that the list's index does not fit, the
+// program says so and exits 2 instead of dying of an uncaught std::bad_alloc. The limits
+// step past the point where the index fits; the output that cannot be written then ends
+// the run.
+TEST(BatchProcess, MemoryThatRunsOutIsTheUsualMessageAndStatusTwo) {
+    TempDir dir;
+    // 2^24 phrases: 16 MiB of text and 64 MiB of index.
+    const auto list = dir.Write("breaks.txt", std::string(std::size_t{1} << 24, '\n'));
+    const std::string too_large =
+        "Cannot read file \"" + list.string() + "\". It is too large to load.\n";
+    int refused = 0;
+    for (rlim_t mib = 96; mib <= 224; mib += 32) {
+        Process process(dir, {"--host=127.0.0.1:1", "-o", "/dev/full", list.string()}, "/dev/null",
+                        "", [mib] {
+                            const rlimit limit{mib << 20, mib << 20};
+                            ::setrlimit(RLIMIT_AS, &limit);
+                        });
+        const Exit exit = process.Wait();
+        ASSERT_FALSE(exit.signalled) << mib << " MiB: signal " << exit.status;
+        EXPECT_EQ(exit.status, 2) << mib << " MiB: " << process.err();
+        if (process.err() == too_large) {
+            ++refused;
+        } else {
+            EXPECT_EQ(process.err(), "Cannot write file \"/dev/full\". No space left on device.\n")
+                << mib << " MiB";
+        }
+    }
+    EXPECT_GT(refused, 0);
 }
 
 // `yes | phrasecount-batch -`: standard input that never ends is refused once it passes the

@@ -44,11 +44,13 @@ TEST_P(PhraseFileSplitTest, OneLineOnePhrase) {
     const auto loaded = LoadPhraseFile(file.string());
     EXPECT_EQ(loaded.error, "");
     EXPECT_EQ(loaded.phrases, GetParam().phrases);
-    // The batch command's views into the text follow the same rules.
+    // The batch command's index into the text follows the same rules.
     const PhraseFileText text = ReadPhraseFile(file.string());
     EXPECT_EQ(text.error, "");
-    const std::vector<std::string_view> views = PhraseViews(text.bytes);
-    EXPECT_EQ(Phrases(views.begin(), views.end()), GetParam().phrases);
+    const PhraseIndex index(text.bytes);
+    Phrases indexed;
+    for (std::size_t i = 0; i < index.size(); ++i) indexed.emplace_back(index[i]);
+    EXPECT_EQ(indexed, GetParam().phrases);
 }
 
 INSTANTIATE_TEST_SUITE_P(

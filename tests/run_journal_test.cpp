@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "as_nobody.h"
 #include "temp_dir.h"
 #include "tests/engine_fakes.h"
 
@@ -156,13 +157,42 @@ TEST_F(RunJournalTest, FoldersAndFileAreTheOwnersOnlyWhateverTheUmask) {
     }
 }
 
-TEST_F(RunJournalTest, AFolderAlreadyThereKeepsItsPermissions) {
+// The folders above keep the user's choice; the runs folder itself is closed to others.
+TEST_F(RunJournalTest, FoldersAboveKeepTheirPermissionsTheRunsFolderIsClosed) {
     fs::create_directories(Runs());
     fs::permissions(dir.path() / "state", fs::perms(0755));
+    fs::permissions(Runs(), fs::perms(0777));
     const RunJournal::Run run(journal);
     log.AppendLine("a:");
     EXPECT_EQ(Mode(dir.path() / "state"), 0755u);
+    EXPECT_EQ(Mode(Runs()), 0700u);
     EXPECT_EQ(ReadAll(journal.Path()), "a:\r\n");
+    EXPECT_EQ(report.str(), "");
+}
+
+// A runs folder that another user owns, open to all, is refused: said once, nothing is
+// written into it, its mode is left, and the pane gets every line.
+TEST(RunJournalOwnerTest, ARunsFolderOfAnotherUserIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to be someone else than the folder's owner";
+    TempDir dir;
+    const fs::path runs = dir.path() / "runs";
+    fs::create_directories(runs);
+    fs::permissions(dir.path(), fs::perms(0755));
+    fs::permissions(runs, fs::perms(0777));
+    const std::string said = testing_support::AsUnprivileged([&runs] {
+        RunJournal journal([&runs] { return RunsFolderChoice{runs.string(), ""}; });
+        testing_support::FakeWindow pane;
+        std::ostringstream report;
+        JournaledLog log(pane, journal, report);
+        const RunJournal::Run run(journal);
+        log.AppendLine("a:");
+        log.AppendLine("b:");
+        return report.str() + std::to_string(pane.log_lines.size());
+    });
+    EXPECT_EQ(said, "phrasecount: cannot write the run's journal \"" + runs.string() +
+                        "\": It belongs to another user; the run goes on without it\n2");
+    EXPECT_EQ(FilesIn(runs), std::vector<std::string>{});
+    EXPECT_EQ(Mode(runs), 0777u);
 }
 
 // A file where a folder should be stops the journal, whoever runs the test (root too).
@@ -187,8 +217,8 @@ TEST_F(RunJournalTest, AJournalThatCannotBeWrittenIsSaidOncePerRunAndTheLinesGoO
     EXPECT_EQ(journal.Path(), "");
 }
 
-// A disk that fills during a run: the lines written before stay whole, the failure is said
-// once, and the pane gets every line.
+// A disk that fills during a run, with room for part of a line: the part is taken back, the
+// lines written before stay whole, the failure is said once, and the pane gets every line.
 TEST_F(RunJournalTest, AWriteThatFailsMidRunIsSaidOnceAndTheLinesGoOn) {
     const RunJournal::Run run(journal);
     log.AppendLine("a:1");
@@ -196,7 +226,7 @@ TEST_F(RunJournalTest, AWriteThatFailsMidRunIsSaidOnceAndTheLinesGoOn) {
     ::getrlimit(RLIMIT_FSIZE, &saved);
     const auto saved_signal = std::signal(SIGXFSZ, SIG_IGN);
     rlimit full = saved;
-    full.rlim_cur = 5;  // the file's size: nothing more fits
+    full.rlim_cur = 7;  // "a:1\r\n" and two bytes of the next line
     ::setrlimit(RLIMIT_FSIZE, &full);
     log.AppendLine("b:2");
     log.AppendLine("c:3");
