@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "as_nobody.h"
@@ -80,6 +81,25 @@ mode_t Mode(const fs::path& path) {
     struct stat info {};
     ::stat(path.c_str(), &info);
     return info.st_mode & 07777;
+}
+
+// Two lines logged in one run, the journal's folder from `folder`: what was said, and the
+// lines the pane got.
+struct Logged {
+    std::string said;
+    std::vector<std::string> pane;
+};
+Logged LogTwoLines(RunJournal::FolderSource folder) {
+    RunJournal journal(std::move(folder));
+    testing_support::FakeWindow pane;
+    std::ostringstream report;
+    JournaledLog log(pane, journal, report);
+    {
+        const RunJournal::Run run(journal);
+        log.AppendLine("a:");
+        log.AppendLine("b:");
+    }
+    return {report.str(), pane.log_lines};
 }
 
 // Sets the umask for the test and puts the old one back.
@@ -180,14 +200,8 @@ TEST(RunJournalOwnerTest, ARunsFolderOfAnotherUserIsRefused) {
     fs::permissions(dir.path(), fs::perms(0755));
     fs::permissions(runs, fs::perms(0777));
     const std::string said = testing_support::AsUnprivileged([&runs] {
-        RunJournal journal([&runs] { return RunsFolderChoice{runs.string(), ""}; });
-        testing_support::FakeWindow pane;
-        std::ostringstream report;
-        JournaledLog log(pane, journal, report);
-        const RunJournal::Run run(journal);
-        log.AppendLine("a:");
-        log.AppendLine("b:");
-        return report.str() + std::to_string(pane.log_lines.size());
+        const Logged logged = LogTwoLines([&runs] { return RunsFolderChoice{runs.string(), ""}; });
+        return logged.said + std::to_string(logged.pane.size());
     });
     EXPECT_EQ(said, "phrasecount: cannot write the run's journal \"" + runs.string() +
                         "\": It belongs to another user; the run goes on without it\n2");
@@ -241,15 +255,9 @@ TEST_F(RunJournalTest, AWriteThatFailsMidRunIsSaidOnceAndTheLinesGoOn) {
 }
 
 TEST(RunJournalFolderTest, NoFolderIsSaidOnceAndTheLinesGoOn) {
-    RunJournal journal([] { return RunsFolderFor(nullptr, nullptr); });
-    testing_support::FakeWindow pane;
-    std::ostringstream report;
-    JournaledLog log(pane, journal, report);
-    const RunJournal::Run run(journal);
-    log.AppendLine("a:");
-    log.AppendLine("b:");
-    EXPECT_EQ(pane.log_lines, (std::vector<std::string>{"a:", "b:"}));
-    const std::string said = report.str();
+    const Logged logged = LogTwoLines([] { return RunsFolderFor(nullptr, nullptr); });
+    EXPECT_EQ(logged.pane, (std::vector<std::string>{"a:", "b:"}));
+    const std::string said = logged.said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_NE(said.find("XDG_STATE_HOME"), std::string::npos) << said;
 }

@@ -48,8 +48,8 @@ void AnyBytes(Format format, const PhraseIndex& phrases, std::string_view file,
     const std::string_view kept = file.substr(0, recorded.keep_bytes);
     if (format == Format::Log) {
         if ((recorded.records == 0) != kept.empty()) std::abort();
-        if (!kept.empty() && (!kept.ends_with("\r\n") ||
-                              !kept.starts_with(std::string(phrases[0]) + ':')))
+        if (!kept.empty() &&
+            (!kept.ends_with("\r\n") || !kept.starts_with(std::string(phrases[0]) + ':')))
             std::abort();
         if (recorded.records == 0 && recorded.keep_mark_bytes != 0) std::abort();
         if (recorded.keep_mark_bytes != 0 && marks[recorded.keep_mark_bytes - 1] != '\n')
@@ -60,21 +60,20 @@ void AnyBytes(Format format, const PhraseIndex& phrases, std::string_view file,
     std::size_t lines = 0;
     for (const char c : kept) lines += c == '\n';
     const std::size_t header = format == Format::Tsv && !kept.empty() ? 1 : 0;
-    if ((!kept.empty() && kept.back() != '\n') || lines != recorded.records + header)
-        std::abort();
+    if ((!kept.empty() && kept.back() != '\n') || lines != recorded.records + header) std::abort();
 }
 
-void RealCut(Format format, const PhraseIndex& phrases, const std::vector<std::string_view>& fragments,
-             std::size_t cut_at) {
+void RealCut(Format format, const PhraseIndex& phrases,
+             const std::vector<std::string_view>& fragments, std::size_t cut_at) {
     std::string file(phrasecount::batch::FileHeader(format));
     std::string marks;
     std::vector<std::size_t> ends;
     for (std::size_t i = 0; i < phrases.size(); ++i) {
         const std::string_view fragment = fragments[i % fragments.size()];
         const bool ok = fragment.size() % 3 != 1;
-        const std::string record = phrasecount::batch::FormatRecord(
-            format, {static_cast<long long>(i + 1), phrases[i], ok ? fragment : "", ok,
-                     ok ? "" : fragment});
+        const std::string record =
+            phrasecount::batch::FormatRecord(format, {static_cast<long long>(i + 1), phrases[i],
+                                                      ok ? fragment : "", ok, ok ? "" : fragment});
         file += record;
         ends.push_back(file.size());
         marks += phrasecount::batch::RecordMark(static_cast<long long>(i + 1), file.size(), record);
