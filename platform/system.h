@@ -31,6 +31,17 @@ FileRead ReadSharedFile(const std::string& path, std::size_t limit);
 // them are ever held, however long the writer goes on. The descriptor stays open.
 FileRead ReadStream(int descriptor, std::size_t limit);
 
+// Which file a path or an open descriptor names, so that two names of one file (another
+// spelling of the path, a hard link) are told to be the same. Nothing when the system cannot
+// say, as for a file that is not there.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+std::optional<FileIdentity> IdentityOfFile(const std::string& path);
+std::optional<FileIdentity> IdentityOfDescriptor(int descriptor);
+
 // The path joined to the working directory unless it is absolute already.
 std::string FullPath(const std::string& path);
 
