@@ -38,8 +38,7 @@ std::string NulByteRefusal(std::string_view text, const std::string& source) {
     if (const std::string_view encoding = MarkedEncoding(text); !encoding.empty()) {
         const std::string name(encoding);
         return head + "It is " + name + " text (it starts with a " + name +
-               " byte-order mark), not GBK: convert it first, as with iconv -f " + name +
-               " -t GBK";
+               " byte-order mark), not GBK: convert it first, as with iconv -f " + name + " -t GBK";
     }
     // cmp's wording: bytes and lines counted from 1.
     return head + "Its byte " + std::to_string(nul + 1) + ", on line " +
