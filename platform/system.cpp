@@ -213,6 +213,13 @@ void NewFile::Close() {
     handle_ = kClosed;
 }
 
+SystemFailure FolderAlias::Open(const std::string& folder) {
+    path_ = folder;
+    return std::nullopt;
+}
+
+FolderAlias::~FolderAlias() = default;
+
 LocalTime LocalTimeNow() {
     SYSTEMTIME now;
     GetLocalTime(&now);
@@ -402,6 +409,19 @@ SystemFailure NewFile::Write(std::string_view bytes) {
 void NewFile::Close() {
     if (handle_ != kClosed) ::close(static_cast<int>(handle_));
     handle_ = kClosed;
+}
+
+SystemFailure FolderAlias::Open(const std::string& folder) {
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return std::strerror(errno);
+    if (descriptor_ >= 0) ::close(descriptor_);
+    descriptor_ = descriptor;
+    path_ = "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(descriptor);
+    return std::nullopt;
+}
+
+FolderAlias::~FolderAlias() {
+    if (descriptor_ >= 0) ::close(descriptor_);
 }
 
 LocalTime LocalTimeNow() {

@@ -82,6 +82,26 @@ class NewFile {
     std::intptr_t handle_ = kClosed;
 };
 
+// A folder held open, and a name for it in plain ASCII while it is: a toolkit that keeps
+// file names as Unicode text cannot name a folder whose name is not valid in the system's
+// encoding, and reaches it through this name instead. POSIX: /proc/<pid>/fd/<n>, which
+// other processes of the user (a file dialog's portal) resolve too. Windows, whose names
+// are Unicode already: the folder's own path.
+class FolderAlias {
+  public:
+    FolderAlias() = default;
+    ~FolderAlias();
+    FolderAlias(const FolderAlias&) = delete;
+    FolderAlias& operator=(const FolderAlias&) = delete;
+
+    SystemFailure Open(const std::string& folder);
+    const std::string& path() const { return path_; }
+
+  private:
+    int descriptor_ = -1;
+    std::string path_;
+};
+
 // The wall-clock time in the system's time zone, to the millisecond.
 struct LocalTime {
     int year = 0, month = 0, day = 0;
