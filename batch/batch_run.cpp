@@ -6,12 +6,14 @@
 #endif
 
 #include <cerrno>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <optional>
 #include <utility>
 
 #include "exit_status.h"
+#include "list_bytes.h"
 #include "lookup/error_text.h"
 #include "lookup/lookup_run.h"
 #include "lookup/pane_text.h"
@@ -29,18 +31,38 @@
 namespace phrasecount::batch {
 namespace {
 
-void Say(int fd, std::string_view text) {
+constexpr std::string_view kProgram = "phrasecount-batch";
+
+// Whether all of the text was written.
+bool Say(int fd, std::string_view text) {
     while (!text.empty()) {
         const ssize_t wrote = ::write(fd, text.data(), text.size());
         if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) return;
+        if (wrote <= 0) return false;
         text.remove_prefix(static_cast<std::size_t>(wrote));
     }
+    return true;
 }
 
 int BadInput(const Streams& streams, std::string_view message) {
     Say(streams.error, ErrorBoxText(message) + "\n");
     return ExitBadUsage;
+}
+
+// Bad input in the program's own words, its name first.
+int Refuse(const Streams& streams, std::string_view message) {
+    Say(streams.error, ProgramMessage(kProgram, message));
+    return ExitBadUsage;
+}
+
+// Whether the output file is the phrase list itself, under whatever name: writing the
+// records would overwrite the list.
+bool OutputIsTheList(const Options& options, int input) {
+    if (options.output.empty()) return false;
+    const std::optional<FileIdentity> output = IdentityOfFile(options.output);
+    if (!output) return false;
+    return output == (options.phrase_file == "-" ? IdentityOfDescriptor(input)
+                                                 : IdentityOfFile(options.phrase_file));
 }
 
 // Every phrase allocates and frees a few buffers the size of its page (the body, the pane
@@ -179,7 +201,11 @@ class Recorder final : public LogSink, public RunObserver {
 
 int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Streams& streams) {
     const ParsedCommandLine command = ParseCommandLine(arguments);
-    Say(streams.output, command.out_text);
+    // Help and the version that did not reach their reader are a failure too.
+    errno = 0;
+    if (!Say(streams.output, command.out_text))
+        return Refuse(streams, std::string("Cannot write standard output. ") +
+                                   std::strerror(errno != 0 ? errno : ENOSPC));
     Say(streams.error, command.err_text);
     if (!command.run) return command.status;
     const Options& options = command.options;
@@ -193,6 +219,15 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
     const PhraseFileText text = options.phrase_file == "-" ? ReadPhraseInput(streams.input)
                                                            : ReadPhraseFile(options.phrase_file);
     if (!text.error.empty()) return BadInput(streams, text.error);
+    const std::string list_name = options.phrase_file == "-"
+                                      ? "standard input"
+                                      : "file \"" + FullPath(options.phrase_file) + "\"";
+    if (const std::string nul = NulByteRefusal(text.bytes, list_name); !nul.empty())
+        return Refuse(streams, nul);
+    if (OutputIsTheList(options, streams.input))
+        return Refuse(streams, "The output file \"" + FullPath(options.output) +
+                                   "\" is the phrase list (" + list_name +
+                                   "): the records would overwrite it");
     PhraseIndex phrases_of_file;
     try {
         phrases_of_file = PhraseIndex(text.bytes);

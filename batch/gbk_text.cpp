@@ -41,6 +41,9 @@ void AppendAscii(std::string& out, char c, Escapes escapes) {
         if (c == '\t') return void(out += "\\t");
         if (c == '\r') return void(out += "\\r");
         if (c == '\n') return void(out += "\\n");
+        // A page's ESC or BEL would reach the terminal that shows the file.
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return AppendEscapedByte(out, static_cast<unsigned char>(c));
     }
     out += c;
 }

@@ -6,13 +6,15 @@
 namespace phrasecount::batch {
 
 enum class Escapes {
-    Bytes,           // a backslash and every byte that is not GBK text
-    BytesAndBreaks,  // those, and tab, CR and LF, so that a text stays one field of a row
+    Bytes,  // a backslash and every byte that is not GBK text
+    // Those, and every control byte (C0 and DEL), so that a text stays one field of a row
+    // and a terminal showing the file takes none of it as a command.
+    BytesAndBreaks,
 };
 
 // GBK bytes as UTF-8, for files that other programs read. Nothing is lost: a byte that is
 // not part of a GBK character is written \xNN (upper-case hex), a backslash \\, and with
-// BytesAndBreaks a tab, CR and LF \t, \r and \n.
+// BytesAndBreaks a tab, CR and LF \t, \r and \n, and any other control byte \xNN.
 std::string GbkToUtf8(std::string_view gbk, Escapes escapes);
 
 }  // namespace phrasecount::batch

@@ -8,4 +8,12 @@ std::string ErrorBoxText(std::string_view message) {
     return text;
 }
 
+std::string ProgramMessage(std::string_view program, std::string_view message) {
+    std::string text(program);
+    text += ": ";
+    text += ErrorBoxText(message);
+    text += '\n';
+    return text;
+}
+
 }  // namespace phrasecount

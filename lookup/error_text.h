@@ -10,4 +10,8 @@ namespace phrasecount {
 // Whatever else reports these errors (the batch command on standard error) words them so too.
 std::string ErrorBoxText(std::string_view message);
 
+// A message on standard error: the program's name first, as grep and curl word theirs, then
+// the message as the error box words it, and a line break.
+std::string ProgramMessage(std::string_view program, std::string_view message);
+
 }  // namespace phrasecount

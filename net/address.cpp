@@ -23,6 +23,14 @@ std::optional<std::string> GetPart(CURLU* url, CURLUPart part, unsigned flags = 
     return std::string(raw);
 }
 
+// The address as a message quotes it: whole when short, else its start and its length, so
+// that the message of a long phrase's address stays a line (the phrase is logged anyway).
+std::string Quoted(const std::string& address) {
+    constexpr std::size_t kShown = 200;
+    if (address.size() <= kShown) return '"' + address + '"';
+    return '"' + address.substr(0, kShown) + "...\" (" + std::to_string(address.size()) + " bytes)";
+}
+
 }  // namespace
 
 std::optional<Address> ParseAddress(const std::string& address, std::string& error) {
@@ -34,17 +42,17 @@ std::optional<Address> ParseAddress(const std::string& address, std::string& err
     CURLUcode rc = curl_url_set(url.get(), CURLUPART_URL, address.c_str(),
                                 CURLU_PATH_AS_IS | CURLU_DISALLOW_USER);
     if (rc != CURLUE_OK) {
-        error = "bad address \"" + address + "\": " + curl_url_strerror(rc);
+        error = "bad address " + Quoted(address) + ": " + curl_url_strerror(rc);
         return std::nullopt;
     }
     if (GetPart(url.get(), CURLUPART_SCHEME) != "http") {
-        error = "not a plain http address: \"" + address + "\"";
+        error = "not a plain http address: " + Quoted(address);
         return std::nullopt;
     }
     Address out;
     out.host = GetPart(url.get(), CURLUPART_HOST).value_or("");
     if (out.host.empty()) {
-        error = "no host in the address \"" + address + "\"";
+        error = "no host in the address " + Quoted(address);
         return std::nullopt;
     }
     out.host_header = out.host;

@@ -110,6 +110,33 @@ FileRead ReadStream(int descriptor, std::size_t limit) {
     return ReadBounded(file, limit);
 }
 
+namespace {
+
+std::optional<FileIdentity> IdentityOfHandle(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &info))
+        return std::nullopt;
+    return FileIdentity{info.dwVolumeSerialNumber,
+                        (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
+}  // namespace
+
+std::optional<FileIdentity> IdentityOfFile(const std::string& path) {
+    // No access asked, so a file that another program holds open is still looked at.
+    const HANDLE file =
+        CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    const std::optional<FileIdentity> identity = IdentityOfHandle(file);
+    CloseHandle(file);
+    return identity;
+}
+
+std::optional<FileIdentity> IdentityOfDescriptor(int descriptor) {
+    return IdentityOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)));
+}
+
 std::string FullPath(const std::string& path) {
     const DWORD needed = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
     if (needed == 0) return path;
@@ -196,6 +223,13 @@ void NewFile::Close() {
 }
 
 void LetFileSizeLimitFailWrites() {}
+
+SystemFailure FolderAlias::Open(const std::string& folder) {
+    path_ = folder;
+    return std::nullopt;
+}
+
+FolderAlias::~FolderAlias() = default;
 
 LocalTime LocalTimeNow() {
     SYSTEMTIME now;
@@ -288,6 +322,20 @@ FileRead ReadSharedFile(const std::string& path, std::size_t limit) {
 }
 
 FileRead ReadStream(int descriptor, std::size_t limit) { return ReadBounded(descriptor, limit, 0); }
+
+std::optional<FileIdentity> IdentityOfFile(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                        static_cast<std::uint64_t>(info.st_ino)};
+}
+
+std::optional<FileIdentity> IdentityOfDescriptor(int descriptor) {
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0) return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                        static_cast<std::uint64_t>(info.st_ino)};
+}
 
 std::string FullPath(const std::string& path) {
     if (!path.empty() && path.front() == '/') return path;
@@ -388,6 +436,19 @@ void NewFile::Close() {
 }
 
 void LetFileSizeLimitFailWrites() { ::signal(SIGXFSZ, SIG_IGN); }
+
+SystemFailure FolderAlias::Open(const std::string& folder) {
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return std::strerror(errno);
+    if (descriptor_ >= 0) ::close(descriptor_);
+    descriptor_ = descriptor;
+    path_ = "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(descriptor);
+    return std::nullopt;
+}
+
+FolderAlias::~FolderAlias() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+}
 
 LocalTime LocalTimeNow() {
     timespec now{};

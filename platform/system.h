@@ -31,6 +31,17 @@ FileRead ReadSharedFile(const std::string& path, std::size_t limit);
 // them are ever held, however long the writer goes on. The descriptor stays open.
 FileRead ReadStream(int descriptor, std::size_t limit);
 
+// Which file a path or an open descriptor names, so that two names of one file (another
+// spelling of the path, a hard link) are told to be the same. Nothing when the system cannot
+// say, as for a file that is not there.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+std::optional<FileIdentity> IdentityOfFile(const std::string& path);
+std::optional<FileIdentity> IdentityOfDescriptor(int descriptor);
+
 // The path joined to the working directory unless it is absolute already.
 std::string FullPath(const std::string& path);
 
@@ -80,6 +91,26 @@ class NewFile {
 // with SIGXFSZ, so that a file that cannot grow is a failed write like a full disk. Called
 // first thing by each program; nothing on Windows, which has no such signal.
 void LetFileSizeLimitFailWrites();
+
+// A folder held open, and a name for it in plain ASCII while it is: a toolkit that keeps
+// file names as Unicode text cannot name a folder whose name is not valid in the system's
+// encoding, and reaches it through this name instead. POSIX: /proc/<pid>/fd/<n>, which
+// other processes of the user (a file dialog's portal) resolve too. Windows, whose names
+// are Unicode already: the folder's own path.
+class FolderAlias {
+  public:
+    FolderAlias() = default;
+    ~FolderAlias();
+    FolderAlias(const FolderAlias&) = delete;
+    FolderAlias& operator=(const FolderAlias&) = delete;
+
+    SystemFailure Open(const std::string& folder);
+    const std::string& path() const { return path_; }
+
+  private:
+    int descriptor_ = -1;
+    std::string path_;
+};
 
 // The wall-clock time in the system's time zone, to the millisecond.
 struct LocalTime {

@@ -44,6 +44,7 @@ class TestPause final : public Pause {
 
 const std::string kFour = "\xCD\xAC\xB3\xF0\xB5\xD0\xE2\xE9";  // 同仇敌忾
 const std::string kNotGbk = "\xFF\x80x\\\xB0";                 // ends on a lone lead byte
+const std::string kControls = "ab\tc\x1B]0;T\x7F";
 
 class BatchTest : public testing::Test {
   protected:
@@ -61,7 +62,8 @@ class BatchTest : public testing::Test {
             "65" +
             kPiece + kTime + "0.1</html>";
         service.pages["nolabel"] = "<html>nothing here</html>";
-        service.pages["ab\tc"] = "<p>" + kPages + "7" + kPiece + kTime + "</p>";
+        // Control bytes of a phrase and of a page, which a terminal would obey.
+        service.pages[kControls] = "<p>" + kPages + "7\x1B[2J\x07" + kPiece + kTime + "</p>";
         service.pages["fail"] = std::nullopt;
         service.pages[kNotGbk] = "<p>" + kPages + "12,345,678" + kPiece + kTime + "</p>";
     }
@@ -84,7 +86,8 @@ class BatchTest : public testing::Test {
     }
 };
 
-const std::vector<std::string> kTablePhrases = {kFour, "old", "nolabel", "ab\tc", "fail", kNotGbk};
+const std::vector<std::string> kTablePhrases = {kFour,     "old",  "nolabel",
+                                                kControls, "fail", kNotGbk};
 
 TEST_F(BatchTest, EachFormatWritesTheTableOfPagesByteForByte) {
     const std::string list = WritePhrases(kTablePhrases);
@@ -95,14 +98,15 @@ TEST_F(BatchTest, EachFormatWritesTheTableOfPagesByteForByte) {
         {"log", kFour + ":" + kPages + "1,234" + kPiece + "\r\n" +
                     "old:<html>\r\n<title>old</title>\r\n\xCD\xF8\xD2\xB3"
                     "65" +
-                    kPiece + "\xD3\r\n" + "nolabel:\r\n" + "ab\tc:" + kPages + "7" + kPiece +
-                    "\r\n" + "fail:\r\n" + kNotGbk + ":" + kPages + "12,345,678" + kPiece + "\r\n"},
+                    kPiece + "\xD3\r\n" + "nolabel:\r\n" + kControls + ":" + kPages +
+                    "7\x1B[2J\x07" + kPiece + "\r\n" + "fail:\r\n" + kNotGbk + ":" + kPages +
+                    "12,345,678" + kPiece + "\r\n"},
         {"tsv",
          "index\tphrase\tcount\tfragment\toutcome\n"
          "1\t同仇敌忾\t1,234\t网页约1,234篇\tok\n"
          "2\told\t65\t<html>\\r\\n<title>old</title>\\r\\n网页65篇\\xD3\tok\n"
          "3\tnolabel\t\t\tok\n"
-         "4\tab\\tc\t7\t网页约7篇\tok\n"
+         "4\tab\\tc\\x1B]0;T\\x7F\t7\t网页约7\\x1B[2J\\x07篇\tok\n"
          "5\tfail\t\t\tfailed: the server answered 404\n"
          "6\t\\xFF\\x80x\\\\\\xB0\t12,345,678\t网页约12,345,678篇\tok\n"},
         {"jsonl",
@@ -112,7 +116,9 @@ TEST_F(BatchTest, EachFormatWritesTheTableOfPagesByteForByte) {
          "\n"
          R"({"index":3,"phrase":"nolabel","count":null,"fragment":"","outcome":"ok"})"
          "\n"
-         R"({"index":4,"phrase":"ab\tc","count":"7","fragment":"网页约7篇","outcome":"ok"})"
+         R"({"index":4,"phrase":"ab\tc\u001b]0;T)"
+         "\x7F"
+         R"(","count":"7","fragment":"网页约7\u001b[2J\u0007篇","outcome":"ok"})"
          "\n"
          R"({"index":5,"phrase":"fail","count":null,"fragment":"","outcome":"failed: the server answered 404"})"
          "\n"
@@ -146,7 +152,8 @@ TEST(BatchText, GbkBecomesUtf8AndEveryOtherByteAnEscape) {
         {"x\xB0", "x\\xB0", "x\\xB0"},  // a lead byte at the end
         {"a\\b", "a\\\\b", "a\\\\b"},
         {"\t\r\n", "\\t\\r\\n", "\t\r\n"},
-        {"\x01\x7F", "\x01\x7F", "\x01\x7F"},
+        {std::string("\0\x01\x1B\x07\x1F\x7F", 6), "\\x00\\x01\\x1B\\x07\\x1F\\x7F",
+         std::string("\0\x01\x1B\x07\x1F\x7F", 6)},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(batch::GbkToUtf8(c.gbk, Escapes::BytesAndBreaks), c.tsv) << c.gbk;
@@ -284,6 +291,24 @@ TEST_F(BatchTest, ResumeRefusesAFileOfAnotherListOrFormat) {
     EXPECT_EQ(ReadAll(fresh).substr(0, 6), "index\t");
 }
 
+// A phrase with control bytes is matched by its escaped field, so resume goes on after it.
+TEST_F(BatchTest, ResumeGoesOnAfterAPhraseWithControlBytes) {
+    const std::string list = WritePhrases({kControls, "old"});
+    for (const char* format : {"tsv", "jsonl"}) {
+        const auto out = dir.path() / "out";
+        ASSERT_EQ(Run({list, "-f", format, "-o", out.string()}), 0) << err;
+        const std::string whole = ReadAll(out);
+        // The file up to the end of the first phrase's record (after the Tsv's header).
+        const std::size_t first =
+            whole.find('\n', std::string_view(format) == "tsv" ? whole.find('\n') + 1 : 0);
+        dir.Write("out", whole.substr(0, first + 1));
+        pause = TestPause{};
+        EXPECT_EQ(Run({list, "-f", format, "-o", out.string(), "--resume"}), 0) << err;
+        EXPECT_EQ(ReadAll(out), whole) << format;
+        EXPECT_EQ(pause.pauses, 1) << format;
+    }
+}
+
 TEST_F(BatchTest, TheTenthFailureEndsTheRunWithStatusOne) {
     std::vector<std::string> phrases(12, "fail");
     const auto out = dir.path() / "out";
@@ -333,6 +358,111 @@ TEST_F(BatchTest, BadInputEndsWithStatusTwoAndTheErrorBoxText) {
     EXPECT_EQ(err, "Cannot write file \"/dev/full\". No space left on device.\n");
     EXPECT_EQ(Run({list, "-o", (dir.path() / "no" / "such").string()}), 2);
     EXPECT_EQ(pause.pauses, 0);
+}
+
+// The window ends its list at the first NUL; the batch, which reports on the whole list,
+// refuses the list and says where the NUL is, or that the list is UTF-16 or UTF-32.
+TEST_F(BatchTest, AListWithANulByteIsRefusedSayingWhere) {
+    using namespace std::string_literals;
+    const std::string head = "phrasecount-batch: Cannot use file \"" +
+                             (dir.path() / "in.txt").string() + "\" as a phrase list. ";
+    const auto marked = [&head](const std::string& encoding) {
+        return head + "It is " + encoding + " text (it starts with a " + encoding +
+               " byte-order mark), not GBK: convert it first, as with iconv -f " + encoding +
+               " -t GBK.\n";
+    };
+    struct Case {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"p1\r\np2\0junk\r\np3"s,
+         head + "Its byte 7, on line 2, is a NUL, which no GBK text holds; the window would end "
+                "the list there.\n"},
+        {"a\rb\nc\r\n\0"s, head + "Its byte 8, on line 4, is a NUL, which no GBK text holds; the "
+                                  "window would end the list there.\n"},
+        {"\xFF\xFEp\0\n\0"s, marked("UTF-16")},
+        {"\xFE\xFF\0p\0\n"s, marked("UTF-16")},
+        {"\xFF\xFE\0\0p\0\0\0"s, marked("UTF-32")},
+        {"\0\0\xFE\xFF\0\0\0p"s, marked("UTF-32")},
+    };
+    const auto out = dir.path() / "out";
+    for (const Case& c : cases) {
+        const std::string list = dir.Write("in.txt", c.text).string();
+        EXPECT_EQ(Run({list, "-o", out.string()}), 2) << c.text;
+        EXPECT_EQ(err, c.message);
+    }
+    EXPECT_EQ(pause.pauses, 0);
+
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    ASSERT_EQ(::write(pipe_fds[1], "x\0", 2), 2);
+    ::close(pipe_fds[1]);
+    EXPECT_EQ(Run({"-"}, pipe_fds[0]), 2);
+    ::close(pipe_fds[0]);
+    EXPECT_EQ(err,
+              "phrasecount-batch: Cannot use standard input as a phrase list. Its byte 2, on "
+              "line 1, is a NUL, which no GBK text holds; the window would end the list "
+              "there.\n");
+}
+
+// Writing the records into the phrase list would overwrite it, whatever name the command
+// line gives the file: its own, another spelling, a hard link, or standard input.
+TEST_F(BatchTest, AnOutputThatIsThePhraseListIsRefused) {
+    const std::string list = WritePhrases({"a", "b"});
+    const std::string text = ReadAll(list);
+    std::filesystem::create_directory(dir.path() / "sub");
+    const std::string link = (dir.path() / "link.txt").string();
+    std::filesystem::create_hard_link(list, link);
+    const std::string message = "phrasecount-batch: The output file \"" + list +
+                                "\" is the phrase list (file \"" + list +
+                                "\"): the records would overwrite it.\n";
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {list, "-o", list},
+             {list, "-o", list, "--resume", "-f", "tsv"},
+             {(dir.path() / "sub" / ".." / "in.txt").string(), "-o", link}}) {
+        EXPECT_EQ(Run(args), 2) << args[2];
+        EXPECT_NE(err.find("is the phrase list"), std::string::npos) << err;
+        EXPECT_EQ(ReadAll(list), text);
+    }
+    EXPECT_EQ(Run({list, "-o", list}), 2);
+    EXPECT_EQ(err, message);
+
+    const int input = ::open(list.c_str(), O_RDONLY);
+    EXPECT_EQ(Run({"-", "-o", link}, input), 2);
+    ::close(input);
+    EXPECT_EQ(err, "phrasecount-batch: The output file \"" + link +
+                       "\" is the phrase list (standard input): the records would overwrite it.\n");
+    EXPECT_EQ(ReadAll(list), text);
+    EXPECT_EQ(pause.pauses, 0);
+}
+
+// A phrase too long for an address fails the fetch; the reason quotes the start of the
+// address, not all of it, since the record holds the phrase already.
+TEST_F(BatchTest, AFailedFetchsReasonStaysShortForAHugePhrase) {
+    const std::string huge(9 << 20, 'a');
+    const std::string list = dir.Write("in.txt", huge).string();
+    const auto out = dir.path() / "out";
+    EXPECT_EQ(Run({list, "-f", "jsonl", "-o", out.string()}), 0) << err;
+    const std::string record = ReadAll(out);
+    EXPECT_LT(record.size(), huge.size() + 1000);
+    const std::size_t outcome = record.find(R"("outcome":"failed: bad address \"http://)");
+    ASSERT_NE(outcome, std::string::npos) << record.substr(huge.size());
+    EXPECT_NE(record.find("...\\\" (28311618 bytes): ", outcome), std::string::npos)
+        << record.substr(outcome);
+}
+
+// Help and the version that could not be written are a failure like any other write.
+TEST_F(BatchTest, HelpOrVersionIntoAFullDiskEndsWithStatusTwo) {
+    for (const char* option : {"--help", "--version"}) {
+        const int full = ::open("/dev/full", O_WRONLY);
+        const auto err_path = dir.path() / "stderr";
+        const int err_fd = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        EXPECT_EQ(batch::RunBatch({option}, pause, {0, full, err_fd}), 2) << option;
+        ::close(full);
+        ::close(err_fd);
+        EXPECT_EQ(ReadAll(err_path),
+                  "phrasecount-batch: Cannot write standard output. No space left on device.\n");
+    }
 }
 
 }  // namespace

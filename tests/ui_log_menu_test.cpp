@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFileDialog>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTest>
@@ -147,6 +148,48 @@ TEST_F(LogMenuTest, AFailedSaveKeepsTheEarlierFileAndShowsThePathAndReason) {
     EXPECT_TRUE(boxes.seen[1].text.startsWith(QStringLiteral("Cannot save file \"") + answer +
                                               QStringLiteral("\". ")))
         << boxes.seen[1].text.toStdString();
+}
+
+// A phrase file in a folder whose name is not valid in the system's encoding (GBK bytes
+// under a UTF-8 locale): the real save dialog opens in that folder, and Enter saves there.
+TEST(LogMenuFolder, SaveLogAsProposesThePhraseFilesFolderWhateverBytesNameIt) {
+    TempDir dir;
+    const fs::path folder = dir.path() /
+                            "gbk\xC4\xE3"
+                            "dir";
+    fs::create_directory(folder);
+    std::ofstream(folder / "end.txt") << "a\r\n";
+    // A save that went astray would land in the home folder: the test's folder instead.
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QByteArray::fromStdString(dir.path().string()));
+    WorkingDirectory cwd{folder};
+    auto form = std::make_unique<TForm1>();
+    form->LogMenuForTesting().ask_path = AskWithFileDialog;
+
+    QTimer answer;
+    QString opened_in;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible()) return;
+        answer.stop();
+        opened_in = dialog->directory().absolutePath();
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+    });
+    answer.start(20);
+    ErrorBoxWatcher boxes;
+    form->LogMenuForTesting().SaveLogAs();
+    qputenv("HOME", home);
+
+    EXPECT_FALSE(opened_in.isEmpty());
+    EXPECT_TRUE(boxes.seen.empty()) << boxes.seen[0].text.toStdString();
+    std::vector<fs::path> saved;
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+        if (entry.path().filename().string().rfind("phrasecount-", 0) == 0)
+            saved.push_back(entry.path());
+    }
+    ASSERT_EQ(saved.size(), 1u) << "the dialog opened in " << opened_in.toStdString();
+    EXPECT_EQ(saved[0].parent_path(), folder) << opened_in.toStdString();
+    EXPECT_EQ(ReadAll(saved[0]), form->Memo1->GetText());
 }
 
 // The menu the log pane opens: the standard edit commands and ours.

@@ -4,13 +4,14 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMenu>
 #include <QSaveFile>
 #include <memory>
 
 #include "lookup/run_journal.h"
+#include "platform/paths.h"
 #include "platform/system.h"
 #include "ui/toolkit/error_box.h"
 #include "ui/toolkit/log_pane.h"
@@ -18,17 +19,26 @@
 namespace phrasecount {
 namespace {
 
-QString AskWithFileDialog(QWidget* parent, const QString& proposed) {
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("Save Log As"), proposed,
-                                        QStringLiteral("Text files (*.txt);;All files (*)"));
-}
-
 bool OpenWithDesktop(const QUrl& folder) { return QDesktopServices::openUrl(folder); }
 
 // Paths and reasons go to the error box in the system's encoding, as its messages are.
 std::string Local(const QString& text) { return text.toLocal8Bit().toStdString(); }
 
+// The path as the error box shows it: the folder's own bytes in place of its alias.
+std::string ShownPath(const QString& path, const FolderAlias& alias, const std::string& folder) {
+    std::string shown = Local(QDir::toNativeSeparators(path));
+    const std::string prefix = alias.path() + '/';
+    if (!alias.path().empty() && shown.compare(0, prefix.size(), prefix) == 0)
+        shown.replace(0, alias.path().size(), folder);
+    return shown;
+}
+
 }  // namespace
+
+QString AskWithFileDialog(QWidget* parent, const QString& proposed) {
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("Save Log As"), proposed,
+                                        QStringLiteral("Text files (*.txt);;All files (*)"));
+}
 
 QString ProposedLogFile(const QString& folder) {
     const QString name =
@@ -85,12 +95,19 @@ void LogPaneMenu::ShowMenu(const QPoint& position) {
 }
 
 void LogPaneMenu::SaveLogAs() {
-    const QString folder = QFileInfo(QString::fromLocal8Bit(phrase_file_())).absolutePath();
-    const QString path = ask_path(pane_.window(), ProposedLogFile(folder));
+    // The folder as its bytes: a name that is not valid in the system's encoding (GBK bytes
+    // under a UTF-8 locale, say) decodes to other characters, which name no folder, and the
+    // dialog would open another one. Such a folder is proposed through its alias.
+    const std::string folder = FolderOfPath(FullPath(phrase_file_()));
+    QString proposed_folder = QFile::decodeName(QByteArray::fromStdString(folder));
+    FolderAlias alias;
+    if (QFile::encodeName(proposed_folder).toStdString() != folder && !alias.Open(folder))
+        proposed_folder = QString::fromLatin1(alias.path());
+    const QString path = ask_path(pane_.window(), ProposedLogFile(proposed_folder));
     if (path.isEmpty()) return;
     if (const std::optional<QString> reason = SaveLogFile(path, pane_.GetText())) {
-        toolkit::ShowErrorBox("Cannot save file \"" + Local(QDir::toNativeSeparators(path)) +
-                              "\". " + Local(*reason));
+        toolkit::ShowErrorBox("Cannot save file \"" + ShownPath(path, alias, folder) + "\". " +
+                              Local(*reason));
     }
 }
 
