@@ -88,7 +88,19 @@ std::optional<std::uint64_t> ReadNumber(std::string_view& text) {
     return number;
 }
 
+// Most runs of a page's text start with no label: told by their first byte, without
+// comparing every form.
+bool MayStartLabel(std::string_view text, const Words& words) {
+    if (text.empty()) return false;
+    for (const std::string_view lead_in : words.lead_ins)
+        if (text[0] == lead_in[0]) return true;
+    for (const Wording& form : words.forms)
+        if (text[0] == form.head[0]) return true;
+    return false;
+}
+
 std::optional<std::uint64_t> LabelIn(std::string_view text, const Words& words) {
+    if (!MayStartLabel(text, words)) return std::nullopt;
     for (const std::string_view lead_in : words.lead_ins) {
         if (text.starts_with(lead_in)) {
             text.remove_prefix(lead_in.size());
@@ -134,7 +146,7 @@ std::string TagName(std::string_view tag) {
     std::string name;
     for (std::size_t i = 1; i < tag.size(); ++i) {
         const char c = Lower(tag[i]);
-        if (!((c >= 'a' && c <= 'z') || IsDigit(c) || (c == '/' && i == 1))) break;
+        if (!((c >= 'a' && c <= 'z') || IsDigit(c))) break;
         name += c;
     }
     return name;
@@ -187,25 +199,32 @@ std::optional<std::uint64_t> PageCount(std::string_view page) {
     while (at < page.size()) {
         if (page[at] != '<') {
             const std::size_t next = std::min(page.find('<', at), page.size());
-            if (const auto number = LabelAtStart(page.substr(at, next - at))) {
-                if (IsCountElement(element_class)) return number;
-                if (!first) first = number;
+            const std::string_view text = SkipBlanks(page.substr(at, next - at));
+            // Every label starts with a double-byte character; most text does not.
+            if (!text.empty() && static_cast<unsigned char>(text[0]) >= 0x80) {
+                if (const auto number = LabelAtStart(text)) {
+                    if (IsCountElement(element_class)) return number;
+                    if (!first) first = number;
+                }
             }
             at = next;
             continue;
         }
-        if (page.substr(at).starts_with("<!--")) {
+        const char kind = at + 1 < page.size() ? page[at + 1] : '\0';
+        if (kind == '!' && page.substr(at).starts_with("<!--")) {
             const std::size_t close = page.find("-->", at + 4);
             at = close == std::string_view::npos ? page.size() : close + 3;
             continue;
         }
         const std::size_t end = TagEnd(page, at);
         const std::string_view tag = page.substr(at, end - at);
-        const std::string name = TagName(tag);
         at = end;
-        if (name == "script" || name == "style" || name == "title" || name == "textarea") {
+        if (kind == '/' || kind == '!' || kind == '?') continue;
+        const std::string name = TagName(tag);
+        if (name.size() >= 5 &&
+            (name == "script" || name == "style" || name == "title" || name == "textarea")) {
             at = SkipElement(page, at, name);
-        } else if (!name.empty() && name[0] != '/') {
+        } else if (!name.empty()) {
             element_class = ClassOf(tag);
         }
     }
