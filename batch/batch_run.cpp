@@ -21,12 +21,14 @@
 #include "lookup/search_host.h"
 #include "net/http_client.h"
 #include "options.h"
+#include "page_count.h"
 #include "platform/system.h"
 #include "progress.h"
 #include "record_file.h"
 #include "records.h"
 #include "resume.h"
 #include "stop_signals.h"
+#include "verification.h"
 
 namespace phrasecount::batch {
 namespace {
@@ -99,6 +101,7 @@ class ResultPane final : public TextPane {
         return true;
     }
     std::string GetText() const override { return text_; }
+    const std::string& text() const { return text_; }
 
   private:
     std::string text_ = "Result\r\n";
@@ -109,16 +112,46 @@ class NoPhraseBox final : public PhraseDisplay {
     void ShowPhrase(std::string_view) override {}
 };
 
-// The window's HTTP client settings are the client's defaults.
+// Verification pages in a row that end the run: the service will not answer the next
+// phrase either, and asking again and again is what it guards against.
+constexpr int kBlockedInARow = 3;
+
+// The window's HTTP client settings are the client's defaults. The service's verification
+// page, or a redirect to it, fails the fetch and is told apart; the request stays as it was.
 class Fetcher final : public PageFetcher {
   public:
     FetchResult Get(const std::string& address) override {
         net::HttpResult answer = client_.Get(address);
+        blocked_ = false;
+        if (answer.ok && IsVerificationPage(answer.body)) {
+            Block(address);
+            return {false,
+                    {},
+                    "the service asks for verification (" + std::string(kVerificationTitle) + ")"};
+        }
+        if (!answer.ok && !answer.location.empty() && LeadsToVerification(answer.location)) {
+            Block(answer.location);
+            return {false,
+                    {},
+                    "the server answered " + std::to_string(answer.status) +
+                        ", to a verification page: " + answer.location};
+        }
         return {answer.ok, std::move(answer.body), std::move(answer.error)};
     }
 
+    // Whether the last fetch met a verification page, and where a person can answer it.
+    bool blocked() const { return blocked_; }
+    const std::string& verification_address() const { return verification_address_; }
+
   private:
+    void Block(const std::string& address) {
+        blocked_ = true;
+        verification_address_ = address;
+    }
+
     net::HttpClient client_;
+    bool blocked_ = false;
+    std::string verification_address_;
 };
 
 // The run's event step: where a stop signal becomes STOP, as a click would.
@@ -140,13 +173,16 @@ class SignalEvents final : public EventPump {
 class Recorder final : public LogSink, public RunObserver {
   public:
     Recorder(Format format, RecordFile& file, RecordFile* marks, Progress& progress,
-             std::size_t first, bool shares_terminal)
+             std::size_t first, bool shares_terminal, const ResultPane& result,
+             const Fetcher& fetcher)
         : format_(format),
           file_(file),
           marks_(marks),
           progress_(progress),
           first_(first),
-          shares_terminal_(shares_terminal) {}
+          shares_terminal_(shares_terminal),
+          result_(result),
+          fetcher_(fetcher) {}
 
     // One line per phrase, and its mark once the line is kept.
     void AppendLine(std::string_view line) override {
@@ -163,16 +199,25 @@ class Recorder final : public LogSink, public RunObserver {
         const long long number = static_cast<long long>(first_) + outcome.index + 1;
         if (!outcome.ok) ++failures_;
         done_ = number;
+        const bool blocked = !outcome.ok && fetcher_.blocked();
+        blocked_in_a_row_ = blocked ? blocked_in_a_row_ + 1 : 0;
         if (format_ != Format::Log)
             Keep(file_, FormatRecord(format_, {number, outcome.phrase, outcome.fragment, outcome.ok,
-                                               outcome.failure}));
+                                               outcome.failure, blocked,
+                                               outcome.ok ? PageCount(result_.text())
+                                                          : std::nullopt}));
         progress_.PhraseDone(number, failures_);
+        if (blocked_in_a_row_ == kBlockedInARow) {
+            asked_to_verify_ = true;
+            RequestStop();
+        }
     }
 
     long long done() const { return done_; }
     int failures() const { return failures_; }
     // Why nothing more was kept; empty while everything was.
     const std::string& write_error() const { return write_error_; }
+    bool asked_to_verify() const { return asked_to_verify_; }
 
   private:
     bool Keep(RecordFile& file, std::string_view bytes) {
@@ -191,10 +236,14 @@ class Recorder final : public LogSink, public RunObserver {
     Progress& progress_;
     std::size_t first_;
     bool shares_terminal_;  // the records go to the terminal that shows the progress line
+    const ResultPane& result_;
+    const Fetcher& fetcher_;
     long long done_ = 0;
     long long logged_ = 0;
     int failures_ = 0;
     std::string write_error_;
+    int blocked_in_a_row_ = 0;
+    bool asked_to_verify_ = false;  // the run ended at kBlockedInARow verification pages
 };
 
 }  // namespace
@@ -289,7 +338,7 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
     Fetcher fetcher;
     SignalEvents events;
     Recorder recorder(options.format, file, marked ? &marks : nullptr, progress, recorded.records,
-                      options.output.empty() && ::isatty(streams.output) == 1);
+                      options.output.empty() && ::isatty(streams.output) == 1, result, fetcher);
 
     KeepPageBuffers();
     RunLookup({.phrases = phrases,
@@ -306,6 +355,15 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
     if (!recorder.write_error().empty()) return BadInput(streams, recorder.write_error());
     const bool list_done = recorded.records == phrases_of_file.size() || recorder.done() == total;
     if (list_done) return recorder.failures() >= kFailureLimit ? ExitFailureLimit : ExitListDone;
+    if (recorder.asked_to_verify()) {
+        Say(streams.error, "phrasecount-batch: the search service is asking for verification (" +
+                               std::to_string(kBlockedInARow) +
+                               " verification pages in a row), so the run ends here. Open " +
+                               fetcher.verification_address() +
+                               " in a browser and answer it there, then run again later "
+                               "(--resume goes on where this run ended).\n");
+        return ExitVerification;
+    }
     if (events.taken() != 0) return ExitSignalBase + events.taken();
     return ExitFailureLimit;
 }

@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "gbk_text.h"
-#include "page_count.h"
 
 namespace phrasecount::batch {
 
@@ -12,7 +11,8 @@ std::string_view FileHeader(Format format) {
 }
 
 std::string Outcome(const Record& record) {
-    return record.ok ? "ok" : "failed: " + std::string(record.failure);
+    if (record.ok) return "ok";
+    return (record.blocked ? "blocked: " : "failed: ") + std::string(record.failure);
 }
 
 std::string PhraseField(Format format, std::string_view phrase) {
@@ -31,7 +31,8 @@ std::string FormatRecord(Format format, const Record& record) {
         case Format::Tsv: {
             std::string row = std::to_string(record.number);
             for (const std::string& field :
-                 {PhraseField(format, record.phrase), std::string(PageCount(record.fragment)),
+                 {PhraseField(format, record.phrase),
+                  record.count ? std::to_string(*record.count) : std::string(),
                   GbkToUtf8(record.fragment, Escapes::BytesAndBreaks),
                   GbkToUtf8(Outcome(record), Escapes::BytesAndBreaks)}) {
                 row += '\t';
@@ -45,9 +46,8 @@ std::string FormatRecord(Format format, const Record& record) {
             nlohmann::ordered_json object;
             object["index"] = record.number;
             object["phrase"] = PhraseField(format, record.phrase);
-            const std::string_view count = PageCount(record.fragment);
-            object["count"] = count.empty() ? nlohmann::ordered_json(nullptr)
-                                            : nlohmann::ordered_json(std::string(count));
+            object["count"] = record.count ? nlohmann::ordered_json(*record.count)
+                                           : nlohmann::ordered_json(nullptr);
             object["fragment"] = GbkToUtf8(record.fragment, Escapes::Bytes);
             object["outcome"] = GbkToUtf8(Outcome(record), Escapes::Bytes);
             return object.dump() + '\n';

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,7 +15,9 @@ struct Record {
     std::string_view phrase;
     std::string_view fragment;
     bool ok = false;
-    std::string_view failure;  // why the fetch failed; empty when ok
+    std::string_view failure;            // why the fetch failed; empty when ok
+    bool blocked = false;                // the service answered with its verification page
+    std::optional<std::uint64_t> count;  // the page's own count (PageCount), when it states one
 };
 
 // What a file of the format starts with before its first record; empty for most.
@@ -25,7 +28,7 @@ std::string_view FileHeader(Format format);
 // outcome, its fields escaped. Jsonl: one UTF-8 JSON object of the same fields.
 std::string FormatRecord(Format format, const Record& record);
 
-// The outcome field: "ok", or "failed: " and the reason.
+// The outcome field: "ok", or "blocked: " or "failed: " and the reason.
 std::string Outcome(const Record& record);
 
 // The phrase as a Tsv or Jsonl record writes it, for matching a file against the list.

@@ -74,6 +74,7 @@ bool AnswerReader::OnHeaderLine(std::string_view raw) {
     if (expecting_status_line_) {
         expecting_status_line_ = false;
         has_location_ = false;
+        location_.clear();
         content_length_.clear();
         bad_length_ = false;
         status_ = StatusOf(line);
@@ -87,6 +88,7 @@ bool AnswerReader::OnHeaderLine(std::string_view raw) {
     std::string_view name = Trim(line.substr(0, colon));
     if (EqualsNoCase(name, "location")) {
         has_location_ = true;
+        location_ = Trim(line.substr(colon + 1));
     } else if (EqualsNoCase(name, "content-length")) {
         const std::optional<std::string> length = PlainLength(line.substr(colon + 1));
         if (!length || (!content_length_.empty() && content_length_ != *length)) {

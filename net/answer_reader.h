@@ -28,6 +28,8 @@ class AnswerReader {
     long status() const { return status_; }
     bool accepted() const { return final_headers_done_; }  // a final 2xx without Location
     const std::string& failure() const { return failure_; }
+    // The Location header of the last answer, as sent; empty when it had none.
+    const std::string& location() const { return location_; }
     std::string& body() { return body_; }
 
   private:
@@ -43,6 +45,7 @@ class AnswerReader {
     bool expecting_status_line_ = true;
     bool final_headers_done_ = false;
     bool has_location_ = false;
+    std::string location_;
     std::string content_length_;  // of this answer, as PlainLength gives it; empty: none yet
     bool bad_length_ = false;     // judged with the rest once the header block is in
     long status_ = 0;

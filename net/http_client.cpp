@@ -240,6 +240,7 @@ HttpResult HttpClient::Get(const std::string& address) {
     CURLcode code = curl_easy_perform(d.curl.get());
     AnswerReader& reader = *d.reader;
     result.status = reader.status();
+    result.location = reader.location();
     if (code == CURLE_OK && reader.failure().empty() && reader.accepted()) {
         result.ok = true;
         result.body = std::move(reader.body());

@@ -27,9 +27,10 @@ struct HttpSettings {
 
 struct HttpResult {
     bool ok = false;
-    long status = 0;    // status of the final answer, 0 when none was read
-    std::string body;   // the body's bytes when ok
-    std::string error;  // a readable reason when not ok
+    long status = 0;       // status of the final answer, 0 when none was read
+    std::string body;      // the body's bytes when ok
+    std::string error;     // a readable reason when not ok
+    std::string location;  // the Location header of the final answer, never followed
 };
 
 // One GET at a time, on the calling thread; the connection is kept for the next call.

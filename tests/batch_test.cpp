@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -13,8 +14,10 @@
 #include <vector>
 
 #include "batch/batch_run.h"
+#include "batch/exit_status.h"
 #include "batch/gbk_text.h"
 #include "batch/page_count.h"
+#include "batch/verification.h"
 #include "lookup/error_text.h"
 #include "lookup/search_host.h"
 #include "tests/batch_support.h"
@@ -42,8 +45,9 @@ class TestPause final : public Pause {
     }
 };
 
-const std::string kFour = "\xCD\xAC\xB3\xF0\xB5\xD0\xE2\xE9";  // 同仇敌忾
-const std::string kNotGbk = "\xFF\x80x\\\xB0";                 // ends on a lone lead byte
+const std::string kFound = "\xD5\xD2\xB5\xBD\xCF\xE0\xB9\xD8";  // 找到相关
+const std::string kFour = "\xCD\xAC\xB3\xF0\xB5\xD0\xE2\xE9";   // 同仇敌忾
+const std::string kNotGbk = "\xFF\x80x\\\xB0";                  // ends on a lone lead byte
 const std::string kControls = "ab\tc\x1B]0;T\x7F";
 
 class BatchTest : public testing::Test {
@@ -54,18 +58,18 @@ class BatchTest : public testing::Test {
     std::string err;
 
     void SetUp() override {
-        service.pages[kFour] = "<p>" + kPages + "1,234" + kPiece + kTime + "0.1</p>";
-        // An old page: 网页65篇 without 约, so the fragment is the page's head up to 用时
-        // (and its first byte, by the cut's rules), its lone LF made CR LF by the pane.
-        service.pages["old"] =
-            "<html>\n<title>old</title>\r\n\xCD\xF8\xD2\xB3"
-            "65" +
-            kPiece + kTime + "0.1</html>";
+        service.pages[kFour] = "<p>" + kFound + kPages + "1,234" + kPiece + kTime + "0.1</p>";
+        // An old page: 找到相关网页65篇 without 约, so the fragment is the page's head up to
+        // 用时 (and its first byte, by the cut's rules), its lone LF made CR LF by the pane.
+        service.pages["old"] = "<html>\n<title>old</title>\r\n" + kFound +
+                               "\xCD\xF8\xD2\xB3"
+                               "65" +
+                               kPiece + kTime + "0.1</html>";
         service.pages["nolabel"] = "<html>nothing here</html>";
         // Control bytes of a phrase and of a page, which a terminal would obey.
-        service.pages[kControls] = "<p>" + kPages + "7\x1B[2J\x07" + kPiece + kTime + "</p>";
+        service.pages[kControls] = "<p>" + kFound + kPages + "7\x1B[2J\x07" + kPiece + kTime + "</p>";
         service.pages["fail"] = std::nullopt;
-        service.pages[kNotGbk] = "<p>" + kPages + "12,345,678" + kPiece + kTime + "</p>";
+        service.pages[kNotGbk] = "<p>" + kFound + kPages + "12,345,678" + kPiece + kTime + "</p>";
     }
 
     std::string WritePhrases(const std::vector<std::string>& phrases, const char* name = "in.txt") {
@@ -96,33 +100,34 @@ TEST_F(BatchTest, EachFormatWritesTheTableOfPagesByteForByte) {
         std::string expected;
     } cases[] = {
         {"log", kFour + ":" + kPages + "1,234" + kPiece + "\r\n" +
-                    "old:<html>\r\n<title>old</title>\r\n\xCD\xF8\xD2\xB3"
+                    "old:<html>\r\n<title>old</title>\r\n" + kFound +
+                    "\xCD\xF8\xD2\xB3"
                     "65" +
                     kPiece + "\xD3\r\n" + "nolabel:\r\n" + kControls + ":" + kPages +
                     "7\x1B[2J\x07" + kPiece + "\r\n" + "fail:\r\n" + kNotGbk + ":" + kPages +
                     "12,345,678" + kPiece + "\r\n"},
         {"tsv",
          "index\tphrase\tcount\tfragment\toutcome\n"
-         "1\t同仇敌忾\t1,234\t网页约1,234篇\tok\n"
-         "2\told\t65\t<html>\\r\\n<title>old</title>\\r\\n网页65篇\\xD3\tok\n"
+         "1\t同仇敌忾\t1234\t网页约1,234篇\tok\n"
+         "2\told\t65\t<html>\\r\\n<title>old</title>\\r\\n找到相关网页65篇\\xD3\tok\n"
          "3\tnolabel\t\t\tok\n"
          "4\tab\\tc\\x1B]0;T\\x7F\t7\t网页约7\\x1B[2J\\x07篇\tok\n"
          "5\tfail\t\t\tfailed: the server answered 404\n"
-         "6\t\\xFF\\x80x\\\\\\xB0\t12,345,678\t网页约12,345,678篇\tok\n"},
+         "6\t\\xFF\\x80x\\\\\\xB0\t12345678\t网页约12,345,678篇\tok\n"},
         {"jsonl",
-         R"({"index":1,"phrase":"同仇敌忾","count":"1,234","fragment":"网页约1,234篇","outcome":"ok"})"
+         R"({"index":1,"phrase":"同仇敌忾","count":1234,"fragment":"网页约1,234篇","outcome":"ok"})"
          "\n"
-         R"({"index":2,"phrase":"old","count":"65","fragment":"<html>\r\n<title>old</title>\r\n网页65篇\\xD3","outcome":"ok"})"
+         R"({"index":2,"phrase":"old","count":65,"fragment":"<html>\r\n<title>old</title>\r\n找到相关网页65篇\\xD3","outcome":"ok"})"
          "\n"
          R"({"index":3,"phrase":"nolabel","count":null,"fragment":"","outcome":"ok"})"
          "\n"
          R"({"index":4,"phrase":"ab\tc\u001b]0;T)"
          "\x7F"
-         R"(","count":"7","fragment":"网页约7\u001b[2J\u0007篇","outcome":"ok"})"
+         R"(","count":7,"fragment":"网页约7\u001b[2J\u0007篇","outcome":"ok"})"
          "\n"
          R"({"index":5,"phrase":"fail","count":null,"fragment":"","outcome":"failed: the server answered 404"})"
          "\n"
-         R"({"index":6,"phrase":"\\xFF\\x80x\\\\\\xB0","count":"12,345,678","fragment":"网页约12,345,678篇","outcome":"ok"})"
+         R"({"index":6,"phrase":"\\xFF\\x80x\\\\\\xB0","count":12345678,"fragment":"网页约12,345,678篇","outcome":"ok"})"
          "\n"},
     };
     for (const Case& c : cases) {
@@ -161,25 +166,80 @@ TEST(BatchText, GbkBecomesUtf8AndEveryOtherByteAnEscape) {
     }
 }
 
-TEST(BatchText, CountIsTheNumberAfterTheLastPagesLabel) {
-    const std::string old_word = "\xCD\xF8\xD2\xB3";  // 网页
+std::string Page(const char* name) {
+    return ReadAll(std::string(PHRASECOUNT_TEST_PAGES) + "/" + name);
+}
+
+// The pieces of real pages of every era (tests/pages/README.md says where each is from).
+struct PageCase {
+    const char* file;
+    std::optional<std::uint64_t> count;
+};
+const PageCase kRealPages[] = {
+    {"count_2008_gbk.html", 4710000},          {"count_few_gbk.html", 21},
+    {"count_2013_returned_gbk.html", 8509},    {"count_2013_results_gbk.html", 4050},
+    {"count_2015_utf8.html", 100000000},       {"count_2019_utf8.html", 1240000},
+    {"count_2020_decoys_utf8.html", 72900000}, {"verify_2020_utf8.html", std::nullopt},
+};
+
+TEST(BatchText, CountIsTheNumberOfThePagesOwnLabel) {
+    for (const PageCase& c : kRealPages)
+        EXPECT_EQ(batch::PageCount(Page(c.file)), c.count) << c.file;
+
+    const std::string gbk_label = kFound + "\xCD\xF8\xD2\xB3\xD4\xBC";  // 找到相关网页约
+    const std::string utf8_label = "百度为您找到相关结果约";
     struct Case {
-        std::string fragment;
-        std::string count;
+        std::string page;
+        std::optional<std::uint64_t> count;
     } cases[] = {
-        {kPages + "1,234,567" + kPiece, "1,234,567"},
-        {kPages + "65" + kPiece, "65"},
-        {"<head>" + old_word + "65" + kPiece, "65"},
-        {old_word + "1 " + kPages + "22" + kPiece, "22"},
-        {kPages + "3" + kPiece + old_word, "3"},  // 网页约 first, whatever follows
-        {kPages + "1,,2", "1"},
-        {kPages + "12,", "12"},
-        {kPages + "," + "5", ""},
-        {kPages + kPiece, ""},
-        {"", ""},
-        {"12,345", ""},
+        {"<td>" + gbk_label + " 1,234 " + kPiece + "</td>", 1234},
+        {"<td>" + gbk_label + "&nbsp;5" + kPiece + "</td>", 5},
+        {"<p>" + utf8_label + "0个</p>", 0},
+        {"<p>" + utf8_label + "18446744073709551615个</p>", 18446744073709551615u},
+        {"<p>" + utf8_label + "18446744073709551616个</p>", std::nullopt},  // past 64 bits
+        {"<p>" + utf8_label + "12,,3个</p>", std::nullopt},
+        {"<p>" + utf8_label + ",5个</p>", std::nullopt},
+        {"<p>" + utf8_label + "5</p>", std::nullopt},    // no unit
+        {"<p>" + utf8_label + "5篇</p>", std::nullopt},  // the unit of another label
+        {"<p>" + gbk_label + kPiece + "</p>", std::nullopt},
+        {"<p>" + kPages + "65" + kPiece + "</p>", std::nullopt},  // 网页约 alone is no label
+        {"", std::nullopt},
+        // Decoys: a label that does not start its text, or stands where no reader sees it.
+        {"<p>snippet: " + utf8_label + "3个</p>", std::nullopt},
+        {"<em>" + utf8_label + "</em>3个", std::nullopt},
+        {"<script>x='<p>" + utf8_label + "3个</p>'</script>", std::nullopt},
+        {"<SCRIPT type=x>" + utf8_label + "3个</Script><p>" + utf8_label + "4个</p>", 4},
+        {"<style>/*" + utf8_label + "3个*/</style>", std::nullopt},
+        {"<!-- " + utf8_label + "3个 -->", std::nullopt},
+        {"<title>" + utf8_label + "3个</title>", std::nullopt},
+        {"<textarea>" + utf8_label + "3个</textarea>", std::nullopt},
+        {"<input value=\"" + utf8_label + "3个\">", std::nullopt},
+        {"<a title=\"a>b\">" + utf8_label + "3个</a>", 3},
+        // The first label outside the count's element, unless the page has one in it.
+        {"<p>" + utf8_label + "1个</p><p>" + utf8_label + "2个</p>", 1},
+        {"<p>" + utf8_label + "1个</p><div class='c nums'>" + utf8_label + "2个</div>", 2},
+        {"<p>" + utf8_label + "1个</p><span class=nums_text>" + utf8_label + "2个</span>", 2},
+        {"<p>" + utf8_label + "1个</p><div class=\"numsx\">" + utf8_label + "2个</div>", 1},
     };
-    for (const auto& c : cases) EXPECT_EQ(batch::PageCount(c.fragment), c.count) << c.fragment;
+    for (const auto& c : cases) EXPECT_EQ(batch::PageCount(c.page), c.count) << c.page;
+}
+
+TEST(BatchText, VerificationIsToldByTheTitleOrWhereARedirectLeads) {
+    EXPECT_TRUE(batch::IsVerificationPage(Page("verify_2020_utf8.html")));
+    EXPECT_TRUE(
+        batch::IsVerificationPage("<TITLE>" + std::string(batch::kVerificationTitle) + "</TITLE>"));
+    for (const PageCase& c : kRealPages) {
+        if (c.count) {
+            EXPECT_FALSE(batch::IsVerificationPage(Page(c.file))) << c.file;
+        }
+    }
+    // Named in a snippet, it is only a results page that quotes it.
+    EXPECT_FALSE(batch::IsVerificationPage("<title>x</title><p>百度安全验证</p>"));
+
+    std::string location = Page("verify_2020_redirect.txt");
+    location.pop_back();
+    EXPECT_TRUE(batch::LeadsToVerification(location));
+    EXPECT_FALSE(batch::LeadsToVerification("http://www.baidu.com/s?wd=x"));
 }
 
 // Stopped at the event step after the second pause, the run has four records; --resume
@@ -307,6 +367,110 @@ TEST_F(BatchTest, ResumeGoesOnAfterAPhraseWithControlBytes) {
         EXPECT_EQ(ReadAll(out), whole) << format;
         EXPECT_EQ(pause.pauses, 1) << format;
     }
+}
+
+// The service's verification page as it answers a search (status 200), and a redirect to it.
+standin::Answer VerificationPage() {
+    return standin::Answer(standin::WithLength("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n",
+                                               Page("verify_2020_utf8.html")));
+}
+std::string VerificationAddress() {
+    std::string location = Page("verify_2020_redirect.txt");
+    location.pop_back();
+    return location;
+}
+standin::Answer RedirectToVerification() {
+    return standin::Answer(standin::WithLength(
+        "HTTP/1.1 302 Found\r\nLocation: " + VerificationAddress() + "\r\n", ""));
+}
+
+// Each real page served as the answer to its own phrase: the count of its label, whatever
+// the era, the encoding or the decoys; a verification page and a redirect to it are
+// "blocked", counted as failures but not ending the run one at a time.
+TEST_F(BatchTest, PagesOfEveryEraGiveTheirCountsAndVerificationIsBlocked) {
+    std::vector<std::string> phrases;
+    for (const PageCase& c : kRealPages) {
+        phrases.push_back(c.file);
+        service.pages[c.file] = Page(c.file);
+    }
+    service.answers["redirect"] = RedirectToVerification();
+    phrases.push_back("redirect");
+    const std::string list = WritePhrases(phrases);
+    const auto out = dir.path() / "out.jsonl";
+    EXPECT_NE(Run({list, "-f", "jsonl", "-o", out.string()}), batch::ExitVerification) << err;
+
+    const std::string blocked_page =
+        R"x("count":null,"fragment":"","outcome":"blocked: the service asks for verification (百度安全验证)"})x";
+    const std::string blocked_redirect =
+        R"("count":null,"fragment":"","outcome":"blocked: the server answered 302, to a verification page: )" +
+        VerificationAddress() + "\"}";
+    std::string expected;
+    for (std::size_t i = 0; i < std::size(kRealPages); ++i) {
+        const PageCase& c = kRealPages[i];
+        const std::string head =
+            R"({"index":)" + std::to_string(i + 1) + R"(,"phrase":")" + c.file + "\",";
+        if (!c.count) {
+            expected += head + blocked_page + "\n";
+            continue;
+        }
+        // Only the GBK pages of the old label have a fragment: the log keeps its cut.
+        const std::string text = ReadAll(out);
+        const std::size_t line = text.find(head);
+        ASSERT_NE(line, std::string::npos) << c.file;
+        const std::size_t fragment = text.find(R"("fragment":)", line);
+        expected += head + R"("count":)" + std::to_string(*c.count) + "," +
+                    text.substr(fragment, text.find('\n', fragment) - fragment + 1);
+        EXPECT_NE(text.substr(line, text.find('\n', line) - line).find(R"("outcome":"ok")"),
+                  std::string::npos)
+            << c.file;
+    }
+    expected += R"({"index":)" + std::to_string(std::size(kRealPages) + 1) +
+                R"(,"phrase":"redirect",)" + blocked_redirect + "\n";
+    EXPECT_EQ(ReadAll(out), expected);
+
+    // The log keeps the fragment exactly: the old page's cut, from 网页约 to 用时.
+    const auto log = dir.path() / "out.log";
+    EXPECT_NE(Run({list, "-o", log.string()}), batch::ExitVerification);
+    EXPECT_EQ(ReadAll(log).substr(0, ReadAll(log).find("\r\n")),
+              "count_2008_gbk.html:" + kPages + "4,710,000" + kPiece + "\xA3\xAC");  // ，
+
+    // The TSV writes the count as plain digits and "blocked" in the outcome column.
+    const auto tsv = dir.path() / "out.tsv";
+    EXPECT_NE(Run({list, "-f", "tsv", "-o", tsv.string()}), batch::ExitVerification);
+    const std::string rows = ReadAll(tsv);
+    EXPECT_NE(rows.find("\n5\tcount_2015_utf8.html\t100000000\t\tok\n"), std::string::npos) << rows;
+    EXPECT_NE(rows.find("\n8\tverify_2020_utf8.html\t\t\tblocked: the service asks for "
+                        "verification (百度安全验证)\n"),
+              std::string::npos)
+        << rows;
+}
+
+// Three verification pages in a row end the run politely: nothing more is asked of the
+// service, standard error says what to do, and the status is 4. One ordinary page between
+// them starts the count again.
+TEST_F(BatchTest, VerificationPagesInARowEndTheRunWithStatusFour) {
+    service.answers["v1"] = VerificationPage();
+    service.answers["v2"] = RedirectToVerification();
+    service.answers["v3"] = VerificationPage();
+    service.answers["v4"] = VerificationPage();
+    service.answers["v5"] = RedirectToVerification();
+    const std::string list = WritePhrases({"v1", "v2", "ok", "v3", "v4", "v5", "after", "last"});
+    const auto out = dir.path() / "out.tsv";
+    EXPECT_EQ(Run({list, "-f", "tsv", "-o", out.string()}), batch::ExitVerification);
+    const std::string rows = ReadAll(out);
+    EXPECT_NE(rows.find("\n6\tv5\t\t\tblocked: "), std::string::npos) << rows;
+    EXPECT_EQ(rows.find("\n7\t"), std::string::npos) << rows;
+    EXPECT_EQ(service.server().requests().size(), 6u);
+    EXPECT_EQ(pause.pauses, 5);  // none after the run ended
+    EXPECT_NE(err.find("asking for verification"), std::string::npos) << err;
+    EXPECT_NE(err.find("Open " + VerificationAddress() + " in a browser"), std::string::npos)
+        << err;
+
+    // Where the list ends with them, the list was looked up: not the verification status.
+    const auto log = dir.path() / "out.log";
+    EXPECT_NE(Run({WritePhrases({"ok", "v3", "v4", "v1"}), "-o", log.string()}),
+              batch::ExitVerification);
+    EXPECT_EQ(ReadAll(log).substr(ReadAll(log).find("\r\nv3")), "\r\nv3:\r\nv4:\r\nv1:\r\n");
 }
 
 TEST_F(BatchTest, TheTenthFailureEndsTheRunWithStatusOne) {

@@ -120,6 +120,22 @@ TEST(HttpAnswers, SuccessOnlyForAFinal2xxWithoutLocation) {
     }
 }
 
+// A caller tells where a redirect leads (the batch: to a verification page) without the
+// client going there; the Location of an earlier interim answer is not the final one's.
+TEST(HttpAnswers, ARedirectsLocationIsGivenAndNotFollowed) {
+    const std::string target = "https://wappass.baidu.com/static/captcha/tuxing.html?a=1";
+    StandIn server({Answer(WithLength("HTTP/1.1 302 Found\r\nLocation:  " + target + " \r\n", "")),
+                    Answer(WithLength("HTTP/1.1 200 OK\r\n", "page"))});
+    HttpClient client;
+    HttpResult moved = client.Get(server.Address("/s?wd=a"));
+    EXPECT_FALSE(moved.ok);
+    EXPECT_EQ(moved.location, target);
+    HttpResult page = client.Get(server.Address("/s?wd=b"));
+    EXPECT_TRUE(page.ok) << page.error;
+    EXPECT_EQ(page.location, "");
+    EXPECT_EQ(server.requests().size(), 2u);
+}
+
 TEST(HttpAnswers, UnreachableServersFail) {
     int probe = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
