@@ -5,6 +5,7 @@
 #include <malloc.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 #include <optional>
@@ -19,11 +20,14 @@
 #include "net/http_client.h"
 #include "options.h"
 #include "platform/system.h"
+#include "platform/terminal.h"
 #include "progress.h"
 #include "record_file.h"
 #include "records.h"
 #include "resume.h"
+#include "run_summary.h"
 #include "stop_signals.h"
+#include "terminal_text.h"
 
 namespace phrasecount::batch {
 namespace {
@@ -37,8 +41,13 @@ void Say(int fd, std::string_view text) {
     }
 }
 
+// Every message starts with the program's name, as those of grep and curl do.
+void Complain(int fd, std::string_view message) {
+    Say(fd, std::string(kProgramName) + ": " + ErrorBoxText(message) + "\n");
+}
+
 int BadInput(const Streams& streams, std::string_view message) {
-    Say(streams.error, ErrorBoxText(message) + "\n");
+    Complain(streams.error, message);
     return ExitBadUsage;
 }
 
@@ -99,10 +108,13 @@ class Fetcher final : public PageFetcher {
     net::HttpClient client_;
 };
 
-// The run's event step: where a stop signal becomes STOP, as a click would.
+// The run's event step: where a stop signal becomes STOP, as a click would, and where a
+// resized terminal gets its progress line again.
 class SignalEvents final : public EventPump {
   public:
+    explicit SignalEvents(Progress& progress) : progress_(progress) {}
     void ProcessMessages() override {
+        if (ResizeNotice::Take()) progress_.Redraw();
         if (taken_ == 0 && StopSignals::Received() != 0) {
             taken_ = StopSignals::Received();
             RequestStop();
@@ -111,39 +123,55 @@ class SignalEvents final : public EventPump {
     int taken() const { return taken_; }
 
   private:
+    Progress& progress_;
     int taken_ = 0;
 };
 
 // The log pane's lines, or the records of the other formats, and the progress line.
 class Recorder final : public LogSink, public RunObserver {
   public:
+    // `terminal_codeset`: the records go to a terminal of that character set (the log
+    // format is then shown in it); empty: they go to a file or a pipe, byte for byte.
+    // `reasons`: where to say why a phrase failed; -1: nowhere.
     Recorder(Format format, RecordFile& file, Progress& progress, std::size_t first,
-             bool shares_terminal)
+             bool shares_terminal, std::string terminal_codeset, int reasons)
         : format_(format),
           file_(file),
           progress_(progress),
           first_(first),
-          shares_terminal_(shares_terminal) {}
+          shares_terminal_(shares_terminal),
+          terminal_codeset_(std::move(terminal_codeset)),
+          reasons_(reasons) {}
 
     void AppendLine(std::string_view line) override {
         if (format_ != Format::Log) return;
         std::string record(line);
         record += "\r\n";
-        Keep(record);
+        Keep(terminal_codeset_.empty() ? record : TerminalText(record, terminal_codeset_));
     }
 
     void PhraseDone(const PhraseOutcome& outcome) override {
         const long long number = static_cast<long long>(first_) + outcome.index + 1;
-        if (!outcome.ok) ++failures_;
+        if (outcome.ok)
+            ++looked_up_;
+        else
+            ++failures_;
         done_ = number;
         if (format_ != Format::Log)
             Keep(FormatRecord(
                 format_, {number, outcome.phrase, outcome.fragment, outcome.ok, outcome.failure}));
+        if (!outcome.ok && reasons_ >= 0) {
+            progress_.Clear();
+            Complain(reasons_, "phrase " + std::to_string(number) + " \"" +
+                                   TerminalText(outcome.phrase, LocaleCodeset()) +
+                                   "\": " + std::string(outcome.failure));
+        }
         progress_.PhraseDone(number, failures_);
     }
 
     long long done() const { return done_; }
     int failures() const { return failures_; }
+    long long looked_up() const { return looked_up_; }
     bool write_failed() const { return write_failed_; }
 
   private:
@@ -160,7 +188,10 @@ class Recorder final : public LogSink, public RunObserver {
     Progress& progress_;
     std::size_t first_;
     bool shares_terminal_;  // the records go to the terminal that shows the progress line
+    std::string terminal_codeset_;
+    int reasons_;
     long long done_ = 0;
+    long long looked_up_ = 0;
     int failures_ = 0;
     bool write_failed_ = false;
 };
@@ -175,7 +206,8 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
     const Options& options = command.options;
 
     // The host first, as the window refuses a bad one before anything else.
-    const SearchHostSetting host = options.host ? ParseSearchHost(*options.host) : SearchHost();
+    const SearchHostSetting host =
+        options.host ? ParseSearchHost(*options.host, "--host") : SearchHost();
     if (!host.ok()) return BadInput(streams, host.error);
 
     // The phrases stay views into the file's text: a list of a million costs its bytes and
@@ -212,16 +244,20 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
         return BadInput(streams, file.error());
 
     StopSignals signals;
+    ResizeNotice resizes;
     const long long total = static_cast<long long>(phrases_of_file.size());
-    Progress progress(streams.error, !options.quiet && ::isatty(streams.error) == 1,
+    Progress progress(streams.error, !options.quiet && IsTerminal(streams.error),
                       static_cast<long long>(recorded.records), total);
     PhraseList phrases(phrases_of_file, recorded.records);
     ResultPane result;
     NoPhraseBox phrase_box;
     Fetcher fetcher;
-    SignalEvents events;
+    SignalEvents events(progress);
+    const int records_fd = file.descriptor();
     Recorder recorder(options.format, file, progress, recorded.records,
-                      options.output.empty() && ::isatty(streams.output) == 1);
+                      SameTerminal(records_fd, streams.error),
+                      IsTerminal(records_fd) ? LocaleCodeset() : std::string(),
+                      options.quiet ? -1 : streams.error);
 
     KeepPageBuffers();
     RunLookup({.phrases = phrases,
@@ -237,9 +273,25 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
 
     if (recorder.write_failed()) return BadInput(streams, file.error());
     const bool list_done = recorded.records == phrases_of_file.size() || recorder.done() == total;
-    if (list_done) return recorder.failures() >= kFailureLimit ? ExitFailureLimit : ExitListDone;
-    if (events.taken() != 0) return ExitSignalBase + events.taken();
-    return ExitFailureLimit;
+    RunTally tally{.done = list_done ? total
+                                     : std::max<long long>(recorder.done(), static_cast<long long>(
+                                                                                recorded.records)),
+                   .total = total,
+                   .looked_up = recorder.looked_up(),
+                   .failed = recorder.failures(),
+                   .resumable = !options.output.empty()};
+    int status = ExitListDone;
+    if (recorder.failures() >= kFailureLimit) {
+        tally.end = RunTally::End::FailureLimit;
+        status = ExitFailureLimit;
+    } else if (!list_done) {
+        tally.end = events.taken() != 0 ? RunTally::End::Stopped : RunTally::End::FailureLimit;
+        status = events.taken() != 0 ? ExitSignalBase + events.taken() : ExitFailureLimit;
+    } else if (recorder.failures() > 0) {
+        status = ExitSomeFailed;
+    }
+    if (!options.quiet) Say(streams.error, SummaryLine(tally));
+    return status;
 }
 
 }  // namespace phrasecount::batch

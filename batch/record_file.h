@@ -21,6 +21,7 @@ class RecordFile {
 
     bool Write(std::string_view bytes);
     const std::string& error() const { return error_; }
+    int descriptor() const { return fd_; }
 
   private:
     int fd_ = -1;
