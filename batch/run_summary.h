@@ -8,8 +8,8 @@ namespace phrasecount::batch {
 struct RunTally {
     enum class End { ListDone, FailureLimit, Stopped };
     End end = End::ListDone;
-    long long done = 0;   // phrases of the list with a record, earlier runs' included
-    long long total = 0;  // phrases in the list
+    long long done = 0;       // phrases of the list with a record, earlier runs' included
+    long long total = 0;      // phrases in the list
     long long looked_up = 0;  // of this run: a page came
     long long failed = 0;     // of this run: no page
     long long blocked = 0;    // of this run: the service asked for verification

@@ -13,7 +13,8 @@ enum class Charset { Utf8, Gbk, Ascii };
 Charset CharsetOf(std::string_view codeset) {
     std::string name;
     for (const char c : codeset)
-        if (c != '-' && c != '_') name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (c != '-' && c != '_')
+            name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (name == "UTF8") return Charset::Utf8;
     if (name == "GBK" || name == "GB2312" || name == "GB18030" || name == "CP936" ||
         name == "EUCCN")
@@ -65,8 +66,9 @@ std::string TerminalText(std::string_view gbk, std::string_view codeset) {
     out.reserve(gbk.size() + gbk.size() / 2);
     std::size_t i = 0;
     while (i < gbk.size()) {
-        const auto control = std::find_if(gbk.begin() + static_cast<std::ptrdiff_t>(i), gbk.end(),
-                                          [](char c) { return IsControl(static_cast<unsigned char>(c)); });
+        const auto control =
+            std::find_if(gbk.begin() + static_cast<std::ptrdiff_t>(i), gbk.end(),
+                         [](char c) { return IsControl(static_cast<unsigned char>(c)); });
         const auto end = static_cast<std::size_t>(control - gbk.begin());
         AppendText(out, gbk.substr(i, end - i), charset);
         if (end == gbk.size()) break;

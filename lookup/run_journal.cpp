@@ -107,7 +107,9 @@ std::optional<std::string> RunJournal::Append(std::string_view line) {
 void JournaledLog::AppendLine(std::string_view line) {
     if (std::optional<std::string> failure = journal_.Append(line)) {
         try {
-            report_ << *failure << std::endl;
+            // Named as grep's and curl's messages are: the window's is the only program
+            // that keeps a journal.
+            report_ << "phrasecount: " << *failure << std::endl;
         } catch (...) {
             // A report that cannot be said must not cost the run its line.
         }
