@@ -232,44 +232,6 @@ TEST(BatchProcess, StandardInputThatNeverEndsIsRefusedAtTheListsLimit) {
     EXPECT_EQ(process.out(), "");
 }
 
-// On a terminal the progress line is redrawn in place after each phrase, and ends with the
-// run; --quiet keeps it off.
-TEST(BatchProcess, ProgressOnATerminalOnly) {
-    TempDir dir;
-    SignallingService service;
-    dir.Write("end.txt", "p1\r\np2\r\n");
-    ::setenv("TERM", "xterm", 1);  // one that takes escape sequences, whatever runs the tests
-    for (const bool quiet : {false, true}) {
-        const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
-        ASSERT_GE(terminal, 0);
-        ASSERT_EQ(::grantpt(terminal), 0);
-        ASSERT_EQ(::unlockpt(terminal), 0);
-        std::vector<std::string> args = {service.host(), "-o", "out"};
-        if (quiet) args.push_back("--quiet");
-        Process process(dir, args, "/dev/null", ::ptsname(terminal));
-        EXPECT_EQ(process.Wait().status, 0);
-        std::string shown;
-        char buffer[4096];
-        for (;;) {
-            pollfd ready{terminal, POLLIN, 0};
-            if (::poll(&ready, 1, 200) <= 0) break;
-            const ssize_t got = ::read(terminal, buffer, sizeof buffer);
-            if (got <= 0) break;
-            shown.append(buffer, static_cast<std::size_t>(got));
-        }
-        ::close(terminal);
-        if (quiet) {
-            EXPECT_EQ(shown, "");
-            continue;
-        }
-        EXPECT_EQ(shown.rfind("\rphrase 1 of 2, 0 failed, 0:0", 0), 0u) << shown;
-        const std::size_t last = shown.find("\rphrase 2 of 2, 0 failed, ");
-        ASSERT_NE(last, std::string::npos) << shown;
-        EXPECT_NE(shown.find(" elapsed, 0:00 left\x1b[K", last), std::string::npos) << shown;
-        EXPECT_EQ(shown.back(), '\n') << shown;
-    }
-}
-
 // A pseudo-terminal of the given width; what the program writes to it is read back whole.
 class Terminal {
   public:
@@ -302,6 +264,32 @@ class Terminal {
     int master_;
     std::string name_;
 };
+
+// On a terminal the progress line is redrawn in place after each phrase, and ends with the
+// run; --quiet keeps it off.
+TEST(BatchProcess, ProgressOnATerminalOnly) {
+    TempDir dir;
+    SignallingService service;
+    dir.Write("end.txt", "p1\r\np2\r\n");
+    ::setenv("TERM", "xterm", 1);  // one that takes escape sequences, whatever runs the tests
+    for (const bool quiet : {false, true}) {
+        Terminal terminal(0);  // says no width: the line is not cut
+        std::vector<std::string> args = {service.host(), "-o", "out"};
+        if (quiet) args.push_back("--quiet");
+        Process process(dir, args, "/dev/null", terminal.name());
+        EXPECT_EQ(process.Wait().status, 0);
+        std::string shown = terminal.Shown();
+        if (quiet) {
+            EXPECT_EQ(shown, "");
+            continue;
+        }
+        EXPECT_EQ(shown.rfind("\rphrase 1 of 2, 0 failed, 0:0", 0), 0u) << shown;
+        const std::size_t last = shown.find("\rphrase 2 of 2, 0 failed, ");
+        ASSERT_NE(last, std::string::npos) << shown;
+        EXPECT_NE(shown.find(" elapsed, 0:00 left\x1b[K", last), std::string::npos) << shown;
+        EXPECT_EQ(shown.back(), '\n') << shown;
+    }
+}
 
 // Records and progress on one terminal of 20 columns, named as a file (as -o /dev/tty
 // does): the log lines come in the terminal's UTF-8, the progress line stays within the
