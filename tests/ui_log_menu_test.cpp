@@ -192,9 +192,9 @@ TEST_F(LogMenuTest, TheContextMenuOpensTheRunsFolderMadeForTheOwnerOnly) {
     EXPECT_NE(keys[keys.size() - 2], QLatin1Char(' '));
     for (std::size_t i = 0; i < keys.size(); ++i) {
         for (std::size_t j = i + 1; j < keys.size(); ++j) {
-            if (keys[i] != QLatin1Char(' '))
-                EXPECT_NE(keys[i], keys[j])
-                    << entries[i].toStdString() << " and " << entries[j].toStdString();
+            if (keys[i] == QLatin1Char(' ')) continue;
+            EXPECT_NE(keys[i], keys[j])
+                << entries[i].toStdString() << " and " << entries[j].toStdString();
         }
     }
     for (const char* expected : {"Copy", "Select All", "Save Log As\u2026", "Open Runs Folder"}) {

@@ -24,6 +24,9 @@ QString AskWithFileDialog(QWidget* parent, const QString& proposed) {
                                         QStringLiteral("Text files (*.txt);;All files (*)"));
 }
 
+// Paths and reasons go to the error box in the system's encoding, as its messages are.
+std::string Local(const QString& text) { return text.toLocal8Bit().toStdString(); }
+
 // Qt hands the folder to xdg-open and returns before it has tried anything, so a desktop
 // with no file manager would show nothing at all. xdg-open is run here instead, and its
 // failure is the error box's; its own complaints are not ours to pass on. Elsewhere Qt
@@ -55,9 +58,6 @@ bool OpenWithDesktop(const QUrl& folder) {
     return QDesktopServices::openUrl(folder);
 #endif
 }
-
-// Paths and reasons go to the error box in the system's encoding, as its messages are.
-std::string Local(const QString& text) { return text.toLocal8Bit().toStdString(); }
 
 }  // namespace
 
