@@ -107,9 +107,7 @@ std::optional<std::string> RunJournal::Append(std::string_view line) {
 void JournaledLog::AppendLine(std::string_view line) {
     if (std::optional<std::string> failure = journal_.Append(line)) {
         try {
-            // Named as grep's and curl's messages are: the window's is the only program
-            // that keeps a journal.
-            report_ << "phrasecount: " << *failure << std::endl;
+            report_ << *failure << std::endl;
         } catch (...) {
             // A report that cannot be said must not cost the run its line.
         }

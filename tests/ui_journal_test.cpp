@@ -158,7 +158,6 @@ TEST_F(JournalTest, AJournalThatCannotBeWrittenIsSaidOnStandardErrorAndTheRunGoe
     EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 3);
     EXPECT_TRUE(boxes.seen.empty());
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-    EXPECT_EQ(said.rfind("phrasecount: ", 0), 0u) << said;
     EXPECT_NE(said.find(Runs().string()), std::string::npos) << said;
 }
 

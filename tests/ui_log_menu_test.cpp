@@ -231,23 +231,28 @@ TEST_F(LogMenuTest, ARunsFolderThatCannotBeMadeIsShownInTheErrorBox) {
                                                     "\". Not a directory.");
 }
 
-// With no file manager xdg-open fails, after its child has gone: the error box names the
-// folder, as when nothing at all could show it.
+// With no file manager xdg-open fails: the error box names the folder, as when nothing at
+// all could show it, and xdg-open's own complaints stay off standard error.
 TEST_F(LogMenuTest, AnXdgOpenThatFailsShowsTheFolderInTheErrorBox) {
     const fs::path bin = dir.path() / "bin";
     fs::create_directories(bin);
-    std::ofstream(bin / "xdg-open")
-        << "#!/bin/sh\necho 'xdg-open: no method available' >&2\nexit 3\n";
+    const fs::path asked = dir.path() / "asked";
+    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf %s \"$1\" > '" << asked.string()
+                                    << "'\necho 'xdg-open: no method available' >&2\nexit 3\n";
     fs::permissions(bin / "xdg-open", fs::perms::owner_all);
     const std::string saved_path = std::getenv("PATH");
     ::setenv("PATH", (bin.string() + ":" + saved_path).c_str(), 1);
     LogPaneMenu fresh(*form->Memo1, [] { return std::string("end.txt"); });
     ErrorBoxWatcher boxes;
+    testing::internal::CaptureStderr();
     fresh.OpenRunsFolder();
     for (int i = 0; i < 500 && boxes.seen.empty(); ++i) QTest::qWait(10);
+    const std::string said = testing::internal::GetCapturedStderr();
     ::setenv("PATH", saved_path.c_str(), 1);
-    ASSERT_EQ(boxes.seen.size(), 1u);
     const fs::path runs = fs::path(std::getenv("XDG_STATE_HOME")) / "phrasecount" / "runs";
+    EXPECT_EQ(ReadAll(asked), runs.string());
+    EXPECT_EQ(said.find("no method"), std::string::npos) << said;
+    ASSERT_EQ(boxes.seen.size(), 1u);
     EXPECT_EQ(boxes.seen[0].text.toStdString(), "Cannot open folder \"" + runs.string() +
                                                     "\". No program to show folders was found.");
 }
