@@ -108,13 +108,10 @@ class Fetcher final : public PageFetcher {
     net::HttpClient client_;
 };
 
-// The run's event step: where a stop signal becomes STOP, as a click would, and where a
-// resized terminal gets its progress line again.
+// The run's event step: where a stop signal becomes STOP, as a click would.
 class SignalEvents final : public EventPump {
   public:
-    explicit SignalEvents(Progress& progress) : progress_(progress) {}
     void ProcessMessages() override {
-        if (ResizeNotice::Take()) progress_.Redraw();
         if (taken_ == 0 && StopSignals::Received() != 0) {
             taken_ = StopSignals::Received();
             RequestStop();
@@ -123,8 +120,28 @@ class SignalEvents final : public EventPump {
     int taken() const { return taken_; }
 
   private:
-    Progress& progress_;
     int taken_ = 0;
+};
+
+// The pause after each phrase, taken in slices while a progress line is shown, so that a
+// resized terminal gets the line again at its new width at once rather than a phrase later.
+class ProgressPause final : public Pause {
+  public:
+    ProgressPause(Pause& pause, Progress& progress, bool shown)
+        : pause_(pause), progress_(progress), shown_(shown) {}
+    void Sleep(int milliseconds) override {
+        if (!shown_) return pause_.Sleep(milliseconds);
+        for (int left = milliseconds; left > 0; left -= kSlice) {
+            pause_.Sleep(std::min(left, kSlice));
+            if (ResizeNotice::Take()) progress_.Redraw();
+        }
+    }
+
+  private:
+    static constexpr int kSlice = 50;
+    Pause& pause_;
+    Progress& progress_;
+    bool shown_;
 };
 
 // The log pane's lines, or the records of the other formats, and the progress line.
@@ -246,13 +263,15 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
     StopSignals signals;
     ResizeNotice resizes;
     const long long total = static_cast<long long>(phrases_of_file.size());
-    Progress progress(streams.error, !options.quiet && IsTerminal(streams.error),
-                      static_cast<long long>(recorded.records), total);
+    const bool progress_shown = !options.quiet && IsTerminal(streams.error);
+    Progress progress(streams.error, progress_shown, static_cast<long long>(recorded.records),
+                      total);
+    ProgressPause progress_pause(pause, progress, progress_shown);
     PhraseList phrases(phrases_of_file, recorded.records);
     ResultPane result;
     NoPhraseBox phrase_box;
     Fetcher fetcher;
-    SignalEvents events(progress);
+    SignalEvents events;
     const int records_fd = file.descriptor();
     Recorder recorder(options.format, file, progress, recorded.records,
                       SameTerminal(records_fd, streams.error),
@@ -266,7 +285,7 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
                .phrase_box = phrase_box,
                .fetch = fetcher,
                .events = events,
-               .pause = pause,
+               .pause = progress_pause,
                .search_host = host.host,
                .observer = &recorder});
     progress.Finish();

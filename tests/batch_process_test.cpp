@@ -240,6 +240,9 @@ class Terminal {
         EXPECT_EQ(::grantpt(master_), 0);
         EXPECT_EQ(::unlockpt(master_), 0);
         name_ = ::ptsname(master_);
+        Resize(columns);
+    }
+    void Resize(unsigned short columns) {
         winsize size{};
         size.ws_row = 24;
         size.ws_col = columns;
@@ -289,6 +292,26 @@ TEST(BatchProcess, ProgressOnATerminalOnly) {
         EXPECT_NE(shown.find(" elapsed, 0:00 left\x1b[K", last), std::string::npos) << shown;
         EXPECT_EQ(shown.back(), '\n') << shown;
     }
+}
+
+// A terminal made narrower during the pause after a phrase gets the progress line again at
+// once, cut to its new width, before the next phrase.
+TEST(BatchProcess, AResizedTerminalGetsTheProgressLineAgainAtItsWidth) {
+    TempDir dir;
+    SignallingService service;
+    dir.Write("end.txt", "p1\r\np2\r\n");
+    ::setenv("TERM", "xterm", 1);
+    Terminal terminal(80);
+    Process process(dir, {service.host(), "-o", "out"}, "/dev/null", terminal.name());
+    std::string shown;
+    for (int i = 0; i < 50 && shown.find("\rphrase 1 of 2") == std::string::npos; ++i)
+        shown += terminal.Shown();
+    ASSERT_NE(shown.find("\rphrase 1 of 2"), std::string::npos) << shown;
+    terminal.Resize(20);
+    ::kill(process.pid(), SIGWINCH);
+    const std::string redrawn = terminal.Shown();
+    EXPECT_EQ(redrawn.rfind("\rphrase 1 of 2, 0 fa\x1b[K", 0), 0u) << redrawn;
+    EXPECT_EQ(process.Wait().status, 0);
 }
 
 // Records and progress on one terminal of 20 columns, named as a file (as -o /dev/tty
