@@ -228,7 +228,8 @@ TEST(BatchProcess, StandardInputThatNeverEndsIsRefusedAtTheListsLimit) {
     EXPECT_EQ(exit.status, 2);
     EXPECT_EQ(
         process.err(),
-        "Cannot read standard input. It is larger than the 512 MiB a phrase list may have.\n");
+        "phrasecount-batch: Cannot read standard input. It is larger than the 512 MiB a phrase "
+        "list may have.\n");
     EXPECT_EQ(process.out(), "");
 }
 

@@ -119,7 +119,8 @@ update-desktop-database "$desktop/share/applications"
 gio_env=(env -i HOME="$desktop/home" XDG_CONFIG_HOME="$desktop/config"
     XDG_CONFIG_DIRS="$desktop/config" XDG_DATA_HOME="$desktop/home"
     XDG_DATA_DIRS="$desktop/share" PATH="$desktop/bin:/usr/bin:/bin")
-default=$("${gio_env[@]}" gio mime text/plain | head -n 1)
+mime=$("${gio_env[@]}" gio mime text/plain 2>&1) || fail "gio mime text/plain: $mime"
+default=${mime%%$'\n'*}
 [[ $default == *vim.desktop* ]] || fail "the default for text files became: $default"
 grep -q '%[fF]' "$entry" || fail "the menu entry takes no file, so Open With cannot offer it"
 echo "PASS: text files keep their editor"
