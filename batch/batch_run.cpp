@@ -5,6 +5,7 @@
 #include <malloc.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -23,17 +24,18 @@
 #include "options.h"
 #include "page_count.h"
 #include "platform/system.h"
+#include "platform/terminal.h"
 #include "progress.h"
 #include "record_file.h"
 #include "records.h"
 #include "resume.h"
+#include "run_summary.h"
 #include "stop_signals.h"
 #include "verification.h"
+#include "terminal_text.h"
 
 namespace phrasecount::batch {
 namespace {
-
-constexpr std::string_view kProgram = "phrasecount-batch";
 
 // Whether all of the text was written.
 bool Say(int fd, std::string_view text) {
@@ -46,14 +48,13 @@ bool Say(int fd, std::string_view text) {
     return true;
 }
 
-int BadInput(const Streams& streams, std::string_view message) {
-    Say(streams.error, ErrorBoxText(message) + "\n");
-    return ExitBadUsage;
+// Every message starts with the program's name, as those of grep and curl do.
+void Complain(int fd, std::string_view message) {
+    Say(fd, ProgramMessage(kProgramName, message));
 }
 
-// Bad input in the program's own words, its name first.
-int Refuse(const Streams& streams, std::string_view message) {
-    Say(streams.error, ProgramMessage(kProgram, message));
+int BadInput(const Streams& streams, std::string_view message) {
+    Complain(streams.error, message);
     return ExitBadUsage;
 }
 
@@ -169,18 +170,44 @@ class SignalEvents final : public EventPump {
     int taken_ = 0;
 };
 
+// The pause after each phrase, taken in slices while a progress line is shown, so that a
+// resized terminal gets the line again at its new width at once rather than a phrase later.
+class ProgressPause final : public Pause {
+  public:
+    ProgressPause(Pause& pause, Progress& progress, bool shown)
+        : pause_(pause), progress_(progress), shown_(shown) {}
+    void Sleep(int milliseconds) override {
+        if (!shown_) return pause_.Sleep(milliseconds);
+        for (int left = milliseconds; left > 0; left -= kSlice) {
+            pause_.Sleep(std::min(left, kSlice));
+            if (ResizeNotice::Take()) progress_.Redraw();
+        }
+    }
+
+  private:
+    static constexpr int kSlice = 50;
+    Pause& pause_;
+    Progress& progress_;
+    bool shown_;
+};
+
 // The log pane's lines, or the records of the other formats, and the progress line.
 class Recorder final : public LogSink, public RunObserver {
   public:
+    // `terminal_codeset`: the records go to a terminal of that character set (the log
+    // format is then shown in it); empty: they go to a file or a pipe, byte for byte.
+    // `reasons`: where to say why a phrase failed; -1: nowhere.
     Recorder(Format format, RecordFile& file, RecordFile* marks, Progress& progress,
-             std::size_t first, bool shares_terminal, const ResultPane& result,
-             const Fetcher& fetcher)
+             std::size_t first, bool shares_terminal, std::string terminal_codeset, int reasons,
+             const ResultPane& result, const Fetcher& fetcher)
         : format_(format),
           file_(file),
           marks_(marks),
           progress_(progress),
           first_(first),
           shares_terminal_(shares_terminal),
+          terminal_codeset_(std::move(terminal_codeset)),
+          reasons_(reasons),
           result_(result),
           fetcher_(fetcher) {}
 
@@ -190,6 +217,10 @@ class Recorder final : public LogSink, public RunObserver {
         std::string record(line);
         record += "\r\n";
         const long long number = static_cast<long long>(first_) + ++logged_;
+        if (!terminal_codeset_.empty()) {
+            Keep(file_, TerminalText(record, terminal_codeset_));
+            return;
+        }
         if (!Keep(file_, record) || marks_ == nullptr) return;
         const long long end = file_.Position();
         if (end >= 0) Keep(*marks_, RecordMark(number, static_cast<std::uint64_t>(end), record));
@@ -197,15 +228,25 @@ class Recorder final : public LogSink, public RunObserver {
 
     void PhraseDone(const PhraseOutcome& outcome) override {
         const long long number = static_cast<long long>(first_) + outcome.index + 1;
-        if (!outcome.ok) ++failures_;
+        if (outcome.ok)
+            ++looked_up_;
+        else
+            ++failures_;
         done_ = number;
         const bool blocked = !outcome.ok && fetcher_.blocked();
+        if (blocked) ++blocked_;
         blocked_in_a_row_ = blocked ? blocked_in_a_row_ + 1 : 0;
         if (format_ != Format::Log)
             Keep(file_, FormatRecord(format_, {number, outcome.phrase, outcome.fragment, outcome.ok,
                                                outcome.failure, blocked,
                                                outcome.ok ? PageCount(result_.text())
                                                           : std::nullopt}));
+        if (!outcome.ok && reasons_ >= 0) {
+            progress_.Clear();
+            Complain(reasons_, "phrase " + std::to_string(number) + " \"" +
+                                   TerminalText(outcome.phrase, LocaleCodeset()) +
+                                   "\": " + std::string(outcome.failure));
+        }
         progress_.PhraseDone(number, failures_);
         if (blocked_in_a_row_ == kBlockedInARow) {
             asked_to_verify_ = true;
@@ -218,6 +259,8 @@ class Recorder final : public LogSink, public RunObserver {
     // Why nothing more was kept; empty while everything was.
     const std::string& write_error() const { return write_error_; }
     bool asked_to_verify() const { return asked_to_verify_; }
+    long long looked_up() const { return looked_up_; }
+    long long blocked() const { return blocked_; }
 
   private:
     bool Keep(RecordFile& file, std::string_view bytes) {
@@ -236,10 +279,14 @@ class Recorder final : public LogSink, public RunObserver {
     Progress& progress_;
     std::size_t first_;
     bool shares_terminal_;  // the records go to the terminal that shows the progress line
+    std::string terminal_codeset_;
+    int reasons_;
     const ResultPane& result_;
     const Fetcher& fetcher_;
     long long done_ = 0;
     long long logged_ = 0;
+    long long looked_up_ = 0;
+    long long blocked_ = 0;
     int failures_ = 0;
     std::string write_error_;
     int blocked_in_a_row_ = 0;
@@ -253,14 +300,15 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
     // Help and the version that did not reach their reader are a failure too.
     errno = 0;
     if (!Say(streams.output, command.out_text))
-        return Refuse(streams, std::string("Cannot write standard output. ") +
+        return BadInput(streams, std::string("Cannot write standard output. ") +
                                    std::strerror(errno != 0 ? errno : ENOSPC));
     Say(streams.error, command.err_text);
     if (!command.run) return command.status;
     const Options& options = command.options;
 
     // The host first, as the window refuses a bad one before anything else.
-    const SearchHostSetting host = options.host ? ParseSearchHost(*options.host) : SearchHost();
+    const SearchHostSetting host =
+        options.host ? ParseSearchHost(*options.host, "--host") : SearchHost();
     if (!host.ok()) return BadInput(streams, host.error);
 
     // The phrases stay in the file's text: a list of a million costs its bytes and an
@@ -272,9 +320,9 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
                                       ? "standard input"
                                       : "file \"" + FullPath(options.phrase_file) + "\"";
     if (const std::string nul = NulByteRefusal(text.bytes, list_name); !nul.empty())
-        return Refuse(streams, nul);
+        return BadInput(streams, nul);
     if (OutputIsTheList(options, streams.input))
-        return Refuse(streams, "The output file \"" + FullPath(options.output) +
+        return BadInput(streams, "The output file \"" + FullPath(options.output) +
                                    "\" is the phrase list (" + list_name +
                                    "): the records would overwrite it");
     PhraseIndex phrases_of_file;
@@ -329,16 +377,22 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
         return BadInput(streams, file.error());
 
     StopSignals signals;
+    ResizeNotice resizes;
     const long long total = static_cast<long long>(phrases_of_file.size());
-    Progress progress(streams.error, !options.quiet && ::isatty(streams.error) == 1,
-                      static_cast<long long>(recorded.records), total);
+    const bool progress_shown = !options.quiet && IsTerminal(streams.error);
+    Progress progress(streams.error, progress_shown, static_cast<long long>(recorded.records),
+                      total);
+    ProgressPause progress_pause(pause, progress, progress_shown);
     PhraseList phrases(phrases_of_file, recorded.records);
     ResultPane result;
     NoPhraseBox phrase_box;
     Fetcher fetcher;
     SignalEvents events;
+    const int records_fd = file.descriptor();
     Recorder recorder(options.format, file, marked ? &marks : nullptr, progress, recorded.records,
-                      options.output.empty() && ::isatty(streams.output) == 1, result, fetcher);
+                      SameTerminal(records_fd, streams.error),
+                      IsTerminal(records_fd) ? LocaleCodeset() : std::string(),
+                      options.quiet ? -1 : streams.error, result, fetcher);
 
     KeepPageBuffers();
     RunLookup({.phrases = phrases,
@@ -347,25 +401,42 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
                .phrase_box = phrase_box,
                .fetch = fetcher,
                .events = events,
-               .pause = pause,
+               .pause = progress_pause,
                .search_host = host.host,
                .observer = &recorder});
     progress.Finish();
 
     if (!recorder.write_error().empty()) return BadInput(streams, recorder.write_error());
     const bool list_done = recorded.records == phrases_of_file.size() || recorder.done() == total;
-    if (list_done) return recorder.failures() >= kFailureLimit ? ExitFailureLimit : ExitListDone;
-    if (recorder.asked_to_verify()) {
-        Say(streams.error, "phrasecount-batch: the search service is asking for verification (" +
-                               std::to_string(kBlockedInARow) +
-                               " verification pages in a row), so the run ends here. Open " +
-                               fetcher.verification_address() +
-                               " in a browser and answer it there, then run again later "
-                               "(--resume goes on where this run ended).\n");
-        return ExitVerification;
+    RunTally tally{.done = list_done ? total
+                                     : std::max<long long>(recorder.done(), static_cast<long long>(
+                                                                                recorded.records)),
+                   .total = total,
+                   .looked_up = recorder.looked_up(),
+                   .failed = recorder.failures() - recorder.blocked(),
+                   .blocked = recorder.blocked(),
+                   .resumable = !options.output.empty()};
+    int status = ExitListDone;
+    if (recorder.failures() >= kFailureLimit) {
+        tally.end = RunTally::End::FailureLimit;
+        status = ExitFailureLimit;
+    } else if (!list_done && recorder.asked_to_verify()) {
+        tally.end = RunTally::End::Verification;
+        status = ExitVerification;
+        Complain(streams.error, "the search service is asking for verification (" +
+                                    std::to_string(kBlockedInARow) +
+                                    " verification pages in a row), so the run ends here. Open " +
+                                    fetcher.verification_address() +
+                                    " in a browser and answer it there, then run again later "
+                                    "(--resume goes on where this run ended)");
+    } else if (!list_done) {
+        tally.end = events.taken() != 0 ? RunTally::End::Stopped : RunTally::End::FailureLimit;
+        status = events.taken() != 0 ? ExitSignalBase + events.taken() : ExitFailureLimit;
+    } else if (recorder.failures() > 0) {
+        status = ExitSomeFailed;
     }
-    if (events.taken() != 0) return ExitSignalBase + events.taken();
-    return ExitFailureLimit;
+    if (!options.quiet) Say(streams.error, SummaryLine(tally));
+    return status;
 }
 
 }  // namespace phrasecount::batch

@@ -23,6 +23,7 @@ class RecordFile {
 
     bool Write(std::string_view bytes);
     const std::string& error() const { return error_; }
+    int descriptor() const { return fd_; }
 
     // Where the next byte goes in a file; -1 for a pipe or a terminal.
     long long Position() const;

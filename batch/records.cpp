@@ -6,8 +6,31 @@
 
 namespace phrasecount::batch {
 
+namespace {
+
+// A field as RFC 4180 writes it: in quotes, its quotes doubled, when it holds a comma, a
+// quote or a line break; as it is otherwise.
+std::string CsvField(std::string field) {
+    if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
+    std::string quoted = "\"";
+    for (const char c : field) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
+}  // namespace
+
 std::string_view FileHeader(Format format) {
-    return format == Format::Tsv ? "index\tphrase\tcount\tfragment\toutcome\n" : "";
+    switch (format) {
+        case Format::Tsv:
+            return "index\tphrase\tcount\tfragment\toutcome\n";
+        case Format::Csv:
+            return "index,phrase,count,fragment,outcome\r\n";
+        default:
+            return "";
+    }
 }
 
 std::string Outcome(const Record& record) {
@@ -51,6 +74,20 @@ std::string FormatRecord(Format format, const Record& record) {
             object["fragment"] = GbkToUtf8(record.fragment, Escapes::Bytes);
             object["outcome"] = GbkToUtf8(Outcome(record), Escapes::Bytes);
             return object.dump() + '\n';
+        }
+        case Format::Csv: {
+            // Line breaks and tabs stay as they are, inside quotes; bytes that are not GBK
+            // text are \xNN and a backslash \\, as in Jsonl, so every field reads back whole.
+            std::string row = std::to_string(record.number);
+            for (std::string field :
+                 {PhraseField(format, record.phrase), std::string(PageCount(record.fragment)),
+                  GbkToUtf8(record.fragment, Escapes::Bytes),
+                  GbkToUtf8(Outcome(record), Escapes::Bytes)}) {
+                row += ',';
+                row += CsvField(std::move(field));
+            }
+            row += "\r\n";
+            return row;
         }
     }
     return {};

@@ -124,6 +124,48 @@ bool JsonFields(std::string_view line, long long& number, std::string& phrase) {
     return true;
 }
 
+// Csv: a record ends at the first CR LF outside quotes, so a fragment's line breaks stay
+// inside their record. The second field is the phrase, unquoted first.
+Recorded ReadCsv(std::string_view file, const std::vector<std::string_view>& phrases) {
+    const std::string_view header = FileHeader(Format::Csv);
+    if (StartsWith(header, file)) return {};  // no header yet, or part of it
+    if (!StartsWith(file, header)) return {0, 0, std::string(kNotThisList)};
+    Recorded recorded;
+    recorded.keep_bytes = header.size();
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (std::size_t pos = header.size(); pos < file.size(); ++pos) {
+        const char c = file[pos];
+        if (quoted) {
+            if (c != '"') {
+                fields.back() += c;
+            } else if (pos + 1 < file.size() && file[pos + 1] == '"') {
+                fields.back() += '"';
+                ++pos;
+            } else {
+                quoted = false;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            fields.emplace_back();
+        } else if (c == '\r' && pos + 1 < file.size() && file[pos + 1] == '\n') {
+            const std::size_t index = recorded.records;
+            if (index >= phrases.size() || fields.size() != 5 ||
+                fields[0] != std::to_string(index + 1) ||
+                fields[1] != PhraseField(Format::Csv, phrases[index]))
+                return {0, 0, std::string(kNotThisList)};
+            ++pos;
+            recorded.records = index + 1;
+            recorded.keep_bytes = pos + 1;
+            fields.assign(1, std::string());
+        } else {
+            fields.back() += c;
+        }
+    }
+    return recorded;  // what follows the last CR LF is a record cut short
+}
+
 }  // namespace
 
 std::string MarksPath(const std::string& output) { return output + ".resume"; }
@@ -148,6 +190,8 @@ Recorded ReadRecorded(Format format, std::string_view file, const PhraseIndex& p
         }
         case Format::Jsonl:
             return ReadLines(format, file, 0, phrases, JsonFields);
+        case Format::Csv:
+            return ReadCsv(file, phrases);
     }
     return {};
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,7 +30,11 @@ namespace phrasecount {
 namespace {
 
 using namespace std::chrono_literals;
+using testing_support::kPages;
+using testing_support::kPiece;
+using testing_support::kTime;
 using testing_support::ReadAll;
+using testing_support::ScriptedService;
 using testing_support::TempDir;
 
 const char* const kProgram = PHRASECOUNT_BATCH_PROGRAM;
@@ -312,9 +318,46 @@ TEST(BatchProcess, StandardInputThatNeverEndsIsRefusedAtTheListsLimit) {
     EXPECT_EQ(exit.status, 2);
     EXPECT_EQ(
         process.err(),
-        "Cannot read standard input. It is larger than the 512 MiB a phrase list may have.\n");
+        "phrasecount-batch: Cannot read standard input. It is larger than the 512 MiB a phrase "
+        "list may have.\n");
     EXPECT_EQ(process.out(), "");
 }
+
+// A pseudo-terminal of the given width; what the program writes to it is read back whole.
+class Terminal {
+  public:
+    explicit Terminal(unsigned short columns) : master_(::posix_openpt(O_RDWR | O_NOCTTY)) {
+        EXPECT_GE(master_, 0);
+        EXPECT_EQ(::grantpt(master_), 0);
+        EXPECT_EQ(::unlockpt(master_), 0);
+        name_ = ::ptsname(master_);
+        Resize(columns);
+    }
+    void Resize(unsigned short columns) {
+        winsize size{};
+        size.ws_row = 24;
+        size.ws_col = columns;
+        EXPECT_EQ(::ioctl(master_, TIOCSWINSZ, &size), 0);
+    }
+    ~Terminal() { ::close(master_); }
+    const std::string& name() const { return name_; }
+    std::string Shown() {
+        std::string shown;
+        char buffer[4096];
+        for (;;) {
+            pollfd ready{master_, POLLIN, 0};
+            if (::poll(&ready, 1, 200) <= 0) break;
+            const ssize_t got = ::read(master_, buffer, sizeof buffer);
+            if (got <= 0) break;
+            shown.append(buffer, static_cast<std::size_t>(got));
+        }
+        return shown;
+    }
+
+  private:
+    int master_;
+    std::string name_;
+};
 
 // On a terminal the progress line is redrawn in place after each phrase, and ends with the
 // run; --quiet keeps it off.
@@ -322,25 +365,14 @@ TEST(BatchProcess, ProgressOnATerminalOnly) {
     TempDir dir;
     SignallingService service;
     dir.Write("end.txt", "p1\r\np2\r\n");
+    ::setenv("TERM", "xterm", 1);  // one that takes escape sequences, whatever runs the tests
     for (const bool quiet : {false, true}) {
-        const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
-        ASSERT_GE(terminal, 0);
-        ASSERT_EQ(::grantpt(terminal), 0);
-        ASSERT_EQ(::unlockpt(terminal), 0);
+        Terminal terminal(0);  // says no width: the line is not cut
         std::vector<std::string> args = {service.host(), "-o", "out"};
         if (quiet) args.push_back("--quiet");
-        Process process(dir, args, "/dev/null", ::ptsname(terminal));
+        Process process(dir, args, "/dev/null", terminal.name());
         EXPECT_EQ(process.Wait().status, 0);
-        std::string shown;
-        char buffer[4096];
-        for (;;) {
-            pollfd ready{terminal, POLLIN, 0};
-            if (::poll(&ready, 1, 200) <= 0) break;
-            const ssize_t got = ::read(terminal, buffer, sizeof buffer);
-            if (got <= 0) break;
-            shown.append(buffer, static_cast<std::size_t>(got));
-        }
-        ::close(terminal);
+        std::string shown = terminal.Shown();
         if (quiet) {
             EXPECT_EQ(shown, "");
             continue;
@@ -353,6 +385,111 @@ TEST(BatchProcess, ProgressOnATerminalOnly) {
     }
 }
 
+// A terminal made narrower during the pause after a phrase gets the progress line again at
+// once, cut to its new width, before the next phrase.
+TEST(BatchProcess, AResizedTerminalGetsTheProgressLineAgainAtItsWidth) {
+    TempDir dir;
+    SignallingService service;
+    dir.Write("end.txt", "p1\r\np2\r\n");
+    ::setenv("TERM", "xterm", 1);
+    Terminal terminal(80);
+    Process process(dir, {service.host(), "-o", "out"}, "/dev/null", terminal.name());
+    std::string shown;
+    for (int i = 0; i < 50 && shown.find("\rphrase 1 of 2") == std::string::npos; ++i)
+        shown += terminal.Shown();
+    ASSERT_NE(shown.find("\rphrase 1 of 2"), std::string::npos) << shown;
+    terminal.Resize(20);
+    ::kill(process.pid(), SIGWINCH);
+    const std::string redrawn = terminal.Shown();
+    EXPECT_EQ(redrawn.rfind("\rphrase 1 of 2, 0 fa\x1b[K", 0), 0u) << redrawn;
+    EXPECT_EQ(process.Wait().status, 0);
+}
+
+// Records and progress on one terminal of 20 columns, named as a file (as -o /dev/tty
+// does): the log lines come in the terminal's UTF-8, the progress line stays within the
+// row and is taken off before each record, and TERM=dumb gets no escape sequence.
+TEST(BatchProcess, OnANarrowTerminalTheProgressFitsAndRecordsAreItsText) {
+    TempDir dir;
+    ScriptedService service;
+    const std::string four = "\xCD\xAC\xB3\xF0\xB5\xD0\xE2\xE9";  // 同仇敌忾
+    service.pages[four] = "<p>" + kPages + "7" + kPiece + "\x1b[2J" + kTime + "</p>";
+    dir.Write("end.txt", four + "\r\nfail\r\n");
+    service.pages["fail"] = std::nullopt;
+    const char* const term_before = std::getenv("TERM");
+    const std::string kept_term = term_before != nullptr ? term_before : "";
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    for (const char* term : {"xterm", "dumb"}) {
+        ::setenv("TERM", term, 1);
+        Terminal terminal(20);
+        Process process(dir, {"--host=" + service.host(), "-o", terminal.name()}, "/dev/null",
+                        terminal.name());
+        EXPECT_EQ(process.Wait().status, 3);
+        const std::string shown = terminal.Shown();
+        EXPECT_NE(shown.find("同仇敌忾:网页约7篇\\x1B[2J\r\n"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("fail:\r\n"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("phrasecount-batch: phrase 2 \"fail\": the server answered 404"),
+                  std::string::npos)
+            << shown;
+        // Every redraw of the progress line: from a CR to the next CR or line feed.
+        std::size_t draws = 0;
+        for (std::size_t at = shown.find("\rphrase "); at != std::string::npos;
+             at = shown.find("\rphrase ", at + 1)) {
+            std::string row = shown.substr(at + 1, shown.find_first_of("\r\n", at + 1) - at - 1);
+            if (const std::size_t erase = row.find("\x1b[K"); erase != std::string::npos)
+                row.erase(erase);
+            while (!row.empty() && (row.back() == ' ' || row.back() == '\b')) row.pop_back();
+            EXPECT_LE(row.size(), 19u) << row;
+            ++draws;
+        }
+        EXPECT_GE(draws, 1u) << shown;
+        EXPECT_EQ(shown.find("\x1b") == std::string::npos, std::string(term) == "dumb") << shown;
+    }
+    ::unsetenv("LC_ALL");
+    if (term_before != nullptr)
+        ::setenv("TERM", kept_term.c_str(), 1);
+    else
+        ::unsetenv("TERM");
+}
+
+// The csv file as Python's csv module reads it: every field back exactly, the header
+// first; -o - writes it to standard output.
+TEST(BatchProcess, PythonsCsvReaderReadsEveryFieldBack) {
+    TempDir dir;
+    ScriptedService service;
+    const std::vector<std::string> phrases = {"\"quoted\" phrase", "a,b", "\"lead", "x\xFF\\"};
+    std::string list;
+    for (const std::string& phrase : phrases) {
+        list += phrase + "\r\n";
+        service.pages[phrase] =
+            "say \"hi\", ok\n" + std::string("\xCD\xF8\xD2\xB3") + "65" + kPiece + kTime;
+    }
+    dir.Write("end.txt", list);
+    Process process(dir, {"--host=" + service.host(), "-f", "csv", "-o", "-"});
+    EXPECT_EQ(process.Wait().status, 0) << process.err();
+    dir.Write("out.csv", process.out());
+    const std::string command =
+        "python3 -c 'import csv, json, sys; print(json.dumps(list(csv.reader(open(sys.argv[1], "
+        "newline=\"\", encoding=\"utf-8\"))), ensure_ascii=False))' " +
+        (dir.path() / "out.csv").string();
+    FILE* python = ::popen(command.c_str(), "r");
+    ASSERT_NE(python, nullptr);
+    std::string rows;
+    char buffer[4096];
+    while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, python))
+        rows.append(buffer, got);
+    EXPECT_EQ(::pclose(python), 0);
+    const std::string fragment = R"("say \"hi\", ok\r\n网页65篇\\xD3")";
+    std::ostringstream expected;
+    expected << R"([["index", "phrase", "count", "fragment", "outcome"], )"
+             << R"(["1", "\"quoted\" phrase", "65", )" << fragment << R"(, "ok"], )"
+             << R"(["2", "a,b", "65", )" << fragment << R"(, "ok"], )"
+             << R"(["3", "\"lead", "65", )" << fragment << R"(, "ok"], )"
+             << R"(["4", "x\\xFF\\\\", "65", )" << fragment << R"(, "ok"]])"
+             << "\n";
+    EXPECT_EQ(rows, expected.str());
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "-"));
+}
+
 TEST(BatchProcess, StandardInputAndExitStatuses) {
     TempDir dir;
     SignallingService service;
@@ -363,16 +500,21 @@ TEST(BatchProcess, StandardInputAndExitStatuses) {
 
     Process missing(dir, {service.host()});  // no end.txt here
     EXPECT_EQ(missing.Wait().status, 2);
-    EXPECT_EQ(missing.err(), "Cannot open file \"" + dir.path().string() +
+    EXPECT_EQ(missing.err(), "phrasecount-batch: Cannot open file \"" + dir.path().string() +
                                  "/end.txt\". No such file or directory.\n");
     EXPECT_EQ(missing.out(), "");
 
     Process help(dir, {"--help"});
     EXPECT_EQ(help.Wait().status, 0);
     EXPECT_NE(help.out().find("--resume"), std::string::npos);
-    Process version(dir, {"--version"});
-    EXPECT_EQ(version.Wait().status, 0);
-    EXPECT_EQ(version.out().rfind("phrasecount-batch ", 0), 0u) << version.out();
+    for (const char* flag : {"--version", "-V"}) {
+        Process version(dir, {flag});
+        EXPECT_EQ(version.Wait().status, 0);
+        EXPECT_EQ(version.out().rfind("phrasecount-batch ", 0), 0u) << version.out();
+    }
+    // Lines of the help fit 80 columns.
+    std::istringstream lines(help.out());
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
     Process usage(dir, {"--frobnicate"});
     EXPECT_EQ(usage.Wait().status, 2);
     EXPECT_NE(usage.err(), "");

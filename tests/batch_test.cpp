@@ -18,6 +18,7 @@
 #include "batch/gbk_text.h"
 #include "batch/page_count.h"
 #include "batch/verification.h"
+#include "batch/terminal_text.h"
 #include "lookup/error_text.h"
 #include "lookup/search_host.h"
 #include "tests/batch_support.h"
@@ -129,14 +130,29 @@ TEST_F(BatchTest, EachFormatWritesTheTableOfPagesByteForByte) {
          "\n"
          R"({"index":6,"phrase":"\\xFF\\x80x\\\\\\xB0","count":12345678,"fragment":"网页约12,345,678篇","outcome":"ok"})"
          "\n"},
+        {"csv",
+         "index,phrase,count,fragment,outcome\r\n"
+         "1,同仇敌忾,\"1,234\",\"网页约1,234篇\",ok\r\n"
+         "2,old,65,\"<html>\r\n<title>old</title>\r\n网页65篇\\xD3\",ok\r\n"
+         "3,nolabel,,,ok\r\n"
+         "4,ab\tc,7,网页约7篇,ok\r\n"
+         "5,fail,,,failed: the server answered 404\r\n"
+         "6,\\xFF\\x80x\\\\\\xB0,\"12,345,678\",\"网页约12,345,678篇\",ok\r\n"},
     };
+    // The one failure's reason, and the run summed up; the list was done, but a phrase got
+    // no count: status 3.
+    const std::string said =
+        "phrasecount-batch: phrase 5 \"fail\": the server answered 404.\n"
+        "phrasecount-batch: 6 of 6 phrases done: 5 looked up, 1 failed, 0 blocked\n";
     for (const Case& c : cases) {
         const auto out = dir.path() / (std::string("out.") + c.format);
-        EXPECT_EQ(Run({list, "--format", c.format, "--output", out.string()}), 0) << err;
+        EXPECT_EQ(Run({list, "--format", c.format, "--output", out.string()}), 3) << err;
         EXPECT_EQ(ReadAll(out), c.expected) << c.format;
-        EXPECT_EQ(err, "") << c.format;
+        EXPECT_EQ(err, said) << c.format;
     }
-    EXPECT_EQ(pause.pauses, 18);
+    EXPECT_EQ(pause.pauses, 24);
+    EXPECT_EQ(Run({list, "--quiet", "-o", (dir.path() / "quiet").string()}), 3);
+    EXPECT_EQ(err, "");
 }
 
 TEST(BatchText, GbkBecomesUtf8AndEveryOtherByteAnEscape) {
@@ -164,6 +180,22 @@ TEST(BatchText, GbkBecomesUtf8AndEveryOtherByteAnEscape) {
         EXPECT_EQ(batch::GbkToUtf8(c.gbk, Escapes::BytesAndBreaks), c.tsv) << c.gbk;
         EXPECT_EQ(batch::GbkToUtf8(c.gbk, Escapes::Bytes), c.json) << c.gbk;
     }
+}
+
+// The log format on a terminal: the locale's character set, no byte that steers it.
+TEST(BatchText, TerminalTextShowsGbkInTheLocalesCharsetWithControlBytesEscaped) {
+    const std::string line = "\xCD\xF8\xD2\xB3\x1b[2J\a\r\n<b>\x80\\\tx\ry\n\x7F";
+    struct Case {
+        const char* codeset;
+        std::string shown;
+    } cases[] = {
+        {"UTF-8", "网页\\x1B[2J\\x07\n<b>\\x80\\\\\\x09x\\x0Dy\n\\x7F"},
+        {"utf8", "网页\\x1B[2J\\x07\n<b>\\x80\\\\\\x09x\\x0Dy\n\\x7F"},
+        {"GB18030", "\xCD\xF8\xD2\xB3\\x1B[2J\\x07\n<b>\x80\\\\\\x09x\\x0Dy\n\\x7F"},
+        {"ANSI_X3.4-1968", "\\xCD\\xF8\\xD2\\xB3\\x1B[2J\\x07\n<b>\\x80\\\\\\x09x\\x0Dy\n\\x7F"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(batch::TerminalText(line, c.codeset), c.shown) << c.codeset;
 }
 
 std::string Page(const char* name) {
@@ -248,15 +280,19 @@ TEST_F(BatchTest, ResumeAfterAStopGivesTheFileOfOneRun) {
     std::vector<std::string> phrases = kTablePhrases;
     for (int i = 0; i < 4; ++i) phrases.push_back("more" + std::to_string(i));
     const std::string list = WritePhrases(phrases);
-    for (const char* format : {"log", "tsv", "jsonl"}) {
+    for (const char* format : {"log", "tsv", "jsonl", "csv"}) {
         const auto whole = dir.path() / "whole";
-        ASSERT_EQ(Run({list, "-f", format, "-o", whole.string()}), 0) << err;
+        ASSERT_EQ(Run({list, "-f", format, "-o", whole.string()}), 3) << err;
 
         for (const std::size_t cut : {std::size_t{0}, std::size_t{3}}) {
             const auto part = dir.path() / "part";
             pause = TestPause{};
             pause.signal_at = 2;
             EXPECT_EQ(Run({list, "-f", format, "-o", part.string()}), 130) << err;
+            EXPECT_EQ(err.substr(err.rfind("phrasecount-batch: ")),
+                      "phrasecount-batch: stopped; 4 of 10 phrases done: 4 looked up, 0 failed, "
+                      "0 blocked; go on with --resume\n")
+                << err;
             const std::string stopped = ReadAll(part);
             EXPECT_LT(stopped.size(), ReadAll(whole).size());
             EXPECT_EQ(ReadAll(whole).compare(0, stopped.size(), stopped), 0) << format;
@@ -264,7 +300,7 @@ TEST_F(BatchTest, ResumeAfterAStopGivesTheFileOfOneRun) {
             dir.Write("part", stopped.substr(0, stopped.size() - cut));
 
             pause = TestPause{};
-            EXPECT_EQ(Run({list, "-f", format, "-o", part.string(), "--resume"}), 0) << err;
+            EXPECT_EQ(Run({list, "-f", format, "-o", part.string(), "--resume"}), 3) << err;
             EXPECT_EQ(ReadAll(part), ReadAll(whole)) << format << " cut " << cut;
             EXPECT_EQ(pause.pauses, cut == 0 ? 6 : 7) << format << " cut " << cut;
         }
@@ -272,6 +308,8 @@ TEST_F(BatchTest, ResumeAfterAStopGivesTheFileOfOneRun) {
         pause = TestPause{};
         EXPECT_EQ(Run({list, "-f", format, "-o", whole.string(), "--resume"}), 0) << err;
         EXPECT_EQ(pause.pauses, 0);
+        EXPECT_EQ(err,
+                  "phrasecount-batch: 10 of 10 phrases done: 0 looked up, 0 failed, 0 blocked\n");
     }
 }
 
@@ -339,9 +377,10 @@ TEST_F(BatchTest, ResumeRefusesAFileOfAnotherListOrFormat) {
     for (const auto& args : std::vector<std::vector<std::string>>{
              {other, "-f", "tsv", "-o", out.string(), "--resume"},
              {list, "-f", "jsonl", "-o", out.string(), "--resume"},
-             {list, "-f", "log", "-o", out.string(), "--resume"}}) {
+             {list, "-f", "log", "-o", out.string(), "--resume"},
+             {list, "-f", "csv", "-o", out.string(), "--resume"}}) {
         EXPECT_EQ(Run(args), 2) << args[2];
-        EXPECT_EQ(err, "Cannot resume from file \"" + out.string() +
+        EXPECT_EQ(err, "phrasecount-batch: Cannot resume from file \"" + out.string() +
                            "\". It does not hold the records of this phrase list.\n");
         EXPECT_EQ(ReadAll(out), kept);
     }
@@ -480,7 +519,15 @@ TEST_F(BatchTest, TheTenthFailureEndsTheRunWithStatusOne) {
     std::string expected;
     for (int i = 0; i < 10; ++i) expected += "fail:\r\n";
     EXPECT_EQ(ReadAll(out), expected);
+    EXPECT_EQ(err.substr(err.rfind("phrasecount-batch: ")),
+              "phrasecount-batch: ended at the tenth failure; 10 of 12 phrases done: 0 looked up, "
+              "10 failed, 0 blocked; go on with --resume\n");
+    // Every phrase failed, but fewer than ten: the list is done, and a script can tell.
     phrases.resize(9);
+    EXPECT_EQ(Run({WritePhrases(phrases), "-o", out.string()}), 3);
+    phrases = {"old", "fail", "old"};
+    EXPECT_EQ(Run({WritePhrases(phrases), "-o", out.string()}), 3);
+    phrases = {"old"};
     EXPECT_EQ(Run({WritePhrases(phrases), "-o", out.string()}), 0);
 }
 
@@ -499,27 +546,34 @@ TEST_F(BatchTest, PhrasesFromStandardInput) {
 TEST_F(BatchTest, BadInputEndsWithStatusTwoAndTheErrorBoxText) {
     const std::string list = WritePhrases({"a"});
     const std::string missing = (dir.path() / "missing.txt").string();
+    const std::string name = "phrasecount-batch: ";
     EXPECT_EQ(Run({missing}), 2);
-    EXPECT_EQ(err, "Cannot open file \"" + missing + "\". No such file or directory.\n");
+    EXPECT_EQ(err, name + "Cannot open file \"" + missing + "\". No such file or directory.\n");
     EXPECT_EQ(Run({dir.path().string()}), 2);
-    EXPECT_EQ(err, "Cannot open file \"" + dir.path().string() + "\". Is a directory.\n");
+    EXPECT_EQ(err, name + "Cannot open file \"" + dir.path().string() + "\". Is a directory.\n");
 
-    // The host: the window's text for the same value, whether from --host or SEARCH_HOST.
-    const std::string bad_host = "host name:80";
-    const std::string host_text = ErrorBoxText(ParseSearchHost(bad_host).error) + "\n";
+    // The host: the window's text for the same value, naming where it came from.
+    const std::string bad_host = "bad/host";
+    const std::string host_text = name + ErrorBoxText(ParseSearchHost(bad_host).error) + "\n";
     EXPECT_EQ(Run({list, "--host", bad_host}, 0, false), 2);
-    EXPECT_EQ(err, host_text);
+    EXPECT_EQ(err.rfind(name + "--host \"bad/host\" is not a host name", 0), 0u) << err;
     ::setenv(kSearchHostVariable, bad_host.c_str(), 1);
     EXPECT_EQ(Run({list}, 0, false), 2);
     ::unsetenv(kSearchHostVariable);
     EXPECT_EQ(err, host_text);
+    EXPECT_EQ(err.rfind(name + "SEARCH_HOST \"bad/host\"", 0), 0u) << err;
 
-    EXPECT_EQ(Run({list, "--no-such-option"}), 2);
-    EXPECT_NE(err.find("--no-such-option"), std::string::npos);
-    EXPECT_EQ(Run({list, "--format", "xml"}), 2);
-    EXPECT_EQ(Run({list, "--resume"}), 2);
+    for (const std::vector<std::string>& usage :
+         std::vector<std::vector<std::string>>{{list, "--no-such-option"},
+                                               {list, "--format", "xml"},
+                                               {list, "--resume"},
+                                               {list, "-o", "-", "--resume"}}) {
+        EXPECT_EQ(Run(usage), 2) << usage[1];
+        EXPECT_EQ(err.rfind(name, 0), 0u) << err;
+        EXPECT_NE(err.find(usage[1]), std::string::npos) << err;
+    }
     EXPECT_EQ(Run({list, "-o", "/dev/full"}), 2);
-    EXPECT_EQ(err, "Cannot write file \"/dev/full\". No space left on device.\n");
+    EXPECT_EQ(err, name + "Cannot write file \"/dev/full\". No space left on device.\n");
     EXPECT_EQ(Run({list, "-o", (dir.path() / "no" / "such").string()}), 2);
     EXPECT_EQ(pause.pauses, 0);
 }

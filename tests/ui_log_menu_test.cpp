@@ -193,7 +193,9 @@ TEST(LogMenuFolder, SaveLogAsProposesThePhraseFilesFolderWhateverBytesNameIt) {
 }
 
 // The menu the log pane opens: the standard edit commands and ours.
-std::vector<QString> ChooseFromContextMenu(QWidget& pane, QWidget& viewport, const QString& entry) {
+// `keys` gets each entry's access key, lower-cased (none: a blank).
+std::vector<QString> ChooseFromContextMenu(QWidget& pane, QWidget& viewport, const QString& entry,
+                                           std::vector<QChar>* keys = nullptr) {
     std::vector<QString> entries;
     QTimer::singleShot(0, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -202,6 +204,11 @@ std::vector<QString> ChooseFromContextMenu(QWidget& pane, QWidget& viewport, con
         for (QAction* action : menu->actions()) {
             if (action->isSeparator()) continue;
             QString text = action->text();
+            if (keys != nullptr) {
+                const qsizetype amp = text.indexOf(QLatin1Char('&'));
+                keys->push_back(amp >= 0 && amp + 1 < text.size() ? text[amp + 1].toLower()
+                                                                  : QLatin1Char(' '));
+            }
             text.remove(QLatin1Char('&'));
             text = text.section(QLatin1Char('\t'), 0, 0);
             entries.push_back(text);
@@ -219,8 +226,20 @@ std::vector<QString> ChooseFromContextMenu(QWidget& pane, QWidget& viewport, con
 
 TEST_F(LogMenuTest, TheContextMenuOpensTheRunsFolderMadeForTheOwnerOnly) {
     const fs::path state = std::getenv("XDG_STATE_HOME");
+    std::vector<QChar> keys;
     const std::vector<QString> entries = ChooseFromContextMenu(
-        *form->Memo1, *form->Memo1->viewport(), QStringLiteral("Open Runs Folder"));
+        *form->Memo1, *form->Memo1->viewport(), QStringLiteral("Open Runs Folder"), &keys);
+    // Every entry of ours has an access key, and no two entries share one.
+    ASSERT_EQ(keys.size(), entries.size());
+    EXPECT_NE(keys[keys.size() - 1], QLatin1Char(' '));
+    EXPECT_NE(keys[keys.size() - 2], QLatin1Char(' '));
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        for (std::size_t j = i + 1; j < keys.size(); ++j) {
+            if (keys[i] == QLatin1Char(' ')) continue;
+            EXPECT_NE(keys[i], keys[j])
+                << entries[i].toStdString() << " and " << entries[j].toStdString();
+        }
+    }
     for (const char* expected : {"Copy", "Select All", "Save Log As\u2026", "Open Runs Folder"}) {
         EXPECT_NE(std::find(entries.begin(), entries.end(), QString::fromUtf8(expected)),
                   entries.end())
@@ -253,6 +272,32 @@ TEST_F(LogMenuTest, ARunsFolderThatCannotBeMadeIsShownInTheErrorBox) {
     EXPECT_EQ(boxes.seen[0].text.toStdString(), "Cannot open folder \"" +
                                                     (dir.path() / "phrasecount" / "runs").string() +
                                                     "\". Not a directory.");
+}
+
+// With no file manager xdg-open fails: the error box names the folder, as when nothing at
+// all could show it, and xdg-open's own complaints stay off standard error.
+TEST_F(LogMenuTest, AnXdgOpenThatFailsShowsTheFolderInTheErrorBox) {
+    const fs::path bin = dir.path() / "bin";
+    fs::create_directories(bin);
+    const fs::path asked = dir.path() / "asked";
+    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf %s \"$1\" > '" << asked.string()
+                                    << "'\necho 'xdg-open: no method available' >&2\nexit 3\n";
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    const std::string saved_path = std::getenv("PATH");
+    ::setenv("PATH", (bin.string() + ":" + saved_path).c_str(), 1);
+    LogPaneMenu fresh(*form->Memo1, [] { return std::string("end.txt"); });
+    ErrorBoxWatcher boxes;
+    testing::internal::CaptureStderr();
+    fresh.OpenRunsFolder();
+    for (int i = 0; i < 500 && boxes.seen.empty(); ++i) QTest::qWait(10);
+    const std::string said = testing::internal::GetCapturedStderr();
+    ::setenv("PATH", saved_path.c_str(), 1);
+    const fs::path runs = fs::path(std::getenv("XDG_STATE_HOME")) / "phrasecount" / "runs";
+    EXPECT_EQ(ReadAll(asked), runs.string());
+    EXPECT_EQ(said.find("no method"), std::string::npos) << said;
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].text.toStdString(), "Cannot open folder \"" + runs.string() +
+                                                    "\". No program to show folders was found.");
 }
 
 struct CommandCase {
@@ -294,7 +339,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{
             "Help", {"--help"}, Action::ShowHelp, "", "Usage: phrasecount [options] [FILE]\n"},
         CommandCase{"ShortHelp", {"-h"}, Action::ShowHelp, "", "FILE"},
-        CommandCase{"Version", {"--version"}, Action::ShowVersion, "", "phrasecount 0."}),
+        CommandCase{"Version", {"--version"}, Action::ShowVersion, "", "phrasecount 0."},
+        CommandCase{"ShortVersion", {"-V"}, Action::ShowVersion, "", "phrasecount 0."}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMenu>
+#include <QProcess>
 #include <QSaveFile>
 #include <memory>
 
@@ -19,7 +20,6 @@
 namespace phrasecount {
 namespace {
 
-bool OpenWithDesktop(const QUrl& folder) { return QDesktopServices::openUrl(folder); }
 
 // Paths and reasons go to the error box in the system's encoding, as its messages are.
 std::string Local(const QString& text) { return text.toLocal8Bit().toStdString(); }
@@ -31,6 +31,38 @@ std::string ShownPath(const QString& path, const FolderAlias& alias, const std::
     if (!alias.path().empty() && shown.compare(0, prefix.size(), prefix) == 0)
         shown.replace(0, alias.path().size(), folder);
     return shown;
+}
+
+// Qt hands the folder to xdg-open and returns before it has tried anything, so a desktop
+// with no file manager would show nothing at all. xdg-open is run here instead, and its
+// failure is the error box's; its own complaints are not ours to pass on. Elsewhere Qt
+// knows at once.
+bool OpenWithDesktop(const QUrl& folder) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    auto* opener = new QProcess();
+    opener->setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    opener->setStandardErrorFile(QProcess::nullDevice());
+    const QString path = folder.toLocalFile();
+    const auto failed = [path] {
+        toolkit::ShowErrorBox("Cannot open folder \"" + Local(path) +
+                              "\". No program to show folders was found");
+    };
+    QObject::connect(opener, &QProcess::finished, opener,
+                     [opener, failed](int code, QProcess::ExitStatus how) {
+                         opener->deleteLater();
+                         if (how != QProcess::NormalExit || code != 0) failed();
+                     });
+    QObject::connect(opener, &QProcess::errorOccurred, opener,
+                     [opener, failed](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart) return;
+                         opener->deleteLater();
+                         failed();
+                     });
+    opener->start(QStringLiteral("xdg-open"), {path});
+    return true;
+#else
+    return QDesktopServices::openUrl(folder);
+#endif
 }
 
 }  // namespace
@@ -73,8 +105,10 @@ LogPaneMenu::LogPaneMenu(toolkit::TLogPane& pane, std::function<std::string()> p
       open_folder(OpenWithDesktop),
       pane_(pane),
       phrase_file_(std::move(phrase_file)),
-      save_(new QAction(QStringLiteral("Save Log As\u2026"), &pane)),
-      open_runs_(new QAction(QStringLiteral("Open Runs Folder"), &pane)) {
+      // Access keys that none of the standard entries above them takes (Undo, Redo, Cut,
+      // Copy, Copy Link Location and Paste have U, R, T, C, L and P).
+      save_(new QAction(QStringLiteral("&Save Log As\u2026"), &pane)),
+      open_runs_(new QAction(QStringLiteral("&Open Runs Folder"), &pane)) {
     save_->setShortcut(QKeySequence::Save);
     save_->setShortcutContext(Qt::WidgetShortcut);
     pane_.addAction(save_);
