@@ -45,6 +45,9 @@ void AppendAscii(std::string& out, char c, Escapes escapes) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
             return AppendEscapedByte(out, static_cast<unsigned char>(c));
     }
+    if (escapes == Escapes::BytesAndControls && c != '\t' && c != '\r' && c != '\n' &&
+        (static_cast<unsigned char>(c) < 0x20 || c == 0x7F))
+        return AppendEscapedByte(out, static_cast<unsigned char>(c));
     out += c;
 }
 

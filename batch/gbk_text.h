@@ -10,11 +10,15 @@ enum class Escapes {
     // Those, and every control byte (C0 and DEL), so that a text stays one field of a row
     // and a terminal showing the file takes none of it as a command.
     BytesAndBreaks,
+    // Those of Bytes, and every control byte but a tab, CR and LF, which a quoted field holds
+    // as they are.
+    BytesAndControls,
 };
 
 // GBK bytes as UTF-8, for files that other programs read. Nothing is lost: a byte that is
 // not part of a GBK character is written \xNN (upper-case hex), a backslash \\, and with
-// BytesAndBreaks a tab, CR and LF \t, \r and \n, and any other control byte \xNN.
+// BytesAndBreaks a tab, CR and LF \t, \r and \n, and any other control byte \xNN (with
+// BytesAndControls, any control byte but those three).
 std::string GbkToUtf8(std::string_view gbk, Escapes escapes);
 
 }  // namespace phrasecount::batch

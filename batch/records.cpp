@@ -39,7 +39,14 @@ std::string Outcome(const Record& record) {
 }
 
 std::string PhraseField(Format format, std::string_view phrase) {
-    return GbkToUtf8(phrase, format == Format::Tsv ? Escapes::BytesAndBreaks : Escapes::Bytes);
+    switch (format) {
+        case Format::Tsv:
+            return GbkToUtf8(phrase, Escapes::BytesAndBreaks);
+        case Format::Csv:
+            return GbkToUtf8(phrase, Escapes::BytesAndControls);
+        default:
+            return GbkToUtf8(phrase, Escapes::Bytes);
+    }
 }
 
 std::string FormatRecord(Format format, const Record& record) {
@@ -80,9 +87,10 @@ std::string FormatRecord(Format format, const Record& record) {
             // text are \xNN and a backslash \\, as in Jsonl, so every field reads back whole.
             std::string row = std::to_string(record.number);
             for (std::string field :
-                 {PhraseField(format, record.phrase), std::string(PageCount(record.fragment)),
-                  GbkToUtf8(record.fragment, Escapes::Bytes),
-                  GbkToUtf8(Outcome(record), Escapes::Bytes)}) {
+                 {PhraseField(format, record.phrase),
+                  record.count ? std::to_string(*record.count) : std::string(),
+                  GbkToUtf8(record.fragment, Escapes::BytesAndControls),
+                  GbkToUtf8(Outcome(record), Escapes::BytesAndControls)}) {
                 row += ',';
                 row += CsvField(std::move(field));
             }
