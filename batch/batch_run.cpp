@@ -243,9 +243,9 @@ class Recorder final : public LogSink, public RunObserver {
                                                           : std::nullopt}));
         if (!outcome.ok && reasons_ >= 0) {
             progress_.Clear();
-            Complain(reasons_, "phrase " + std::to_string(number) + " \"" +
-                                   TerminalText(outcome.phrase, LocaleCodeset()) +
-                                   "\": " + std::string(outcome.failure));
+            Complain(reasons_, "phrase " + std::to_string(number) + " " +
+                                   TerminalText(QuotedCut(outcome.phrase), LocaleCodeset()) +
+                                   ": " + std::string(outcome.failure));
         }
         progress_.PhraseDone(number, failures_);
         if (blocked_in_a_row_ == kBlockedInARow) {

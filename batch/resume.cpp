@@ -10,6 +10,12 @@ namespace {
 
 constexpr std::string_view kNotThisList = "It does not hold the records of this phrase list";
 
+Recorded NotThisList() {
+    Recorded refused;
+    refused.error = kNotThisList;
+    return refused;
+}
+
 bool StartsWith(std::string_view text, std::string_view head) {
     return text.substr(0, head.size()) == head;
 }
@@ -49,7 +55,7 @@ Recorded ReadLog(std::string_view file, const PhraseIndex& phrases, std::string_
         const std::string head =
             phrases.size() == 0 ? std::string() : std::string(phrases[0]) + ':';
         if (head.empty() || !(StartsWith(file, head) || StartsWith(head, file)))
-            return {0, 0, 0, std::string(kNotThisList), {}};
+            return NotThisList();
     }
     for (std::size_t pos = 0;;) {
         const std::size_t lf = marks.find('\n', pos);
@@ -89,7 +95,7 @@ Recorded ReadLines(Format format, std::string_view file, std::size_t from,
         if (index >= phrases.size() || !phrase_of(file.substr(pos, lf - pos), number, phrase) ||
             number != static_cast<long long>(index + 1) ||
             phrase != PhraseField(format, phrases[index]))
-            return {0, 0, 0, std::string(kNotThisList), {}};
+            return NotThisList();
         pos = lf + 1;
         recorded.records = index + 1;
         recorded.keep_bytes = pos;
@@ -126,10 +132,10 @@ bool JsonFields(std::string_view line, long long& number, std::string& phrase) {
 
 // Csv: a record ends at the first CR LF outside quotes, so a fragment's line breaks stay
 // inside their record. The second field is the phrase, unquoted first.
-Recorded ReadCsv(std::string_view file, const std::vector<std::string_view>& phrases) {
+Recorded ReadCsv(std::string_view file, const PhraseIndex& phrases) {
     const std::string_view header = FileHeader(Format::Csv);
     if (StartsWith(header, file)) return {};  // no header yet, or part of it
-    if (!StartsWith(file, header)) return {0, 0, std::string(kNotThisList)};
+    if (!StartsWith(file, header)) return NotThisList();
     Recorded recorded;
     recorded.keep_bytes = header.size();
     std::vector<std::string> fields(1);
@@ -154,7 +160,7 @@ Recorded ReadCsv(std::string_view file, const std::vector<std::string_view>& phr
             if (index >= phrases.size() || fields.size() != 5 ||
                 fields[0] != std::to_string(index + 1) ||
                 fields[1] != PhraseField(Format::Csv, phrases[index]))
-                return {0, 0, std::string(kNotThisList)};
+                return NotThisList();
             ++pos;
             recorded.records = index + 1;
             recorded.keep_bytes = pos + 1;
@@ -185,7 +191,7 @@ Recorded ReadRecorded(Format format, std::string_view file, const PhraseIndex& p
         case Format::Tsv: {
             const std::string_view header = FileHeader(format);
             if (StartsWith(header, file)) return {};  // no header yet, or part of it
-            if (!StartsWith(file, header)) return {0, 0, 0, std::string(kNotThisList), {}};
+            if (!StartsWith(file, header)) return NotThisList();
             return ReadLines(format, file, header.size(), phrases, TsvFields);
         }
         case Format::Jsonl:

@@ -16,4 +16,10 @@ std::string ProgramMessage(std::string_view program, std::string_view message) {
     return text;
 }
 
+std::string QuotedCut(std::string_view text, std::size_t shown) {
+    if (text.size() <= shown) return '"' + std::string(text) + '"';
+    return '"' + std::string(text.substr(0, shown)) + "...\" (" + std::to_string(text.size()) +
+           " bytes)";
+}
+
 }  // namespace phrasecount

@@ -112,7 +112,7 @@ TEST_F(BatchTest, EachFormatWritesTheTableOfPagesByteForByte) {
          "1\t同仇敌忾\t1234\t网页约1,234篇\tok\n"
          "2\told\t65\t<html>\\r\\n<title>old</title>\\r\\n找到相关网页65篇\\xD3\tok\n"
          "3\tnolabel\t\t\tok\n"
-         "4\tab\\tc\\x1B]0;T\\x7F\t7\t网页约7\\x1B[2J\\x07篇\tok\n"
+         "4\tab\\tc\\x1B]0;T\\x7F\t\t网页约7\\x1B[2J\\x07篇\tok\n"
          "5\tfail\t\t\tfailed: the server answered 404\n"
          "6\t\\xFF\\x80x\\\\\\xB0\t12345678\t网页约12,345,678篇\tok\n"},
         {"jsonl",
@@ -124,7 +124,7 @@ TEST_F(BatchTest, EachFormatWritesTheTableOfPagesByteForByte) {
          "\n"
          R"({"index":4,"phrase":"ab\tc\u001b]0;T)"
          "\x7F"
-         R"(","count":7,"fragment":"网页约7\u001b[2J\u0007篇","outcome":"ok"})"
+         R"(","count":null,"fragment":"网页约7\u001b[2J\u0007篇","outcome":"ok"})"
          "\n"
          R"({"index":5,"phrase":"fail","count":null,"fragment":"","outcome":"failed: the server answered 404"})"
          "\n"
@@ -135,7 +135,7 @@ TEST_F(BatchTest, EachFormatWritesTheTableOfPagesByteForByte) {
          "1,同仇敌忾,1234,\"网页约1,234篇\",ok\r\n"
          "2,old,65,\"<html>\r\n<title>old</title>\r\n找到相关网页65篇\\xD3\",ok\r\n"
          "3,nolabel,,,ok\r\n"
-         "4,ab\tc\\x1B]0;T\\x7F,7,网页约7\\x1B[2J\\x07篇,ok\r\n"
+         "4,ab\tc\\x1B]0;T\\x7F,,网页约7\\x1B[2J\\x07篇,ok\r\n"
          "5,fail,,,failed: the server answered 404\r\n"
          "6,\\xFF\\x80x\\\\\\xB0,12345678,\"网页约12,345,678篇\",ok\r\n"},
     };
@@ -324,9 +324,9 @@ TEST_F(BatchTest, ResumeFromEveryCutGivesTheFileOfOneRun) {
     const std::string list = WritePhrases({"a", "b", "c", "d"});
     const auto part = dir.path() / "part";
     const auto part_marks = dir.path() / "part.resume";
-    for (const std::string format : {"log", "tsv", "jsonl"}) {
+    for (const std::string format : {"log", "tsv", "jsonl", "csv"}) {
         const auto whole = dir.path() / "whole";
-        ASSERT_EQ(Run({list, "-f", format, "-o", whole.string()}), 0) << err;
+        ASSERT_EQ(Run({list, "-f", format, "-o", whole.string()}), 3) << err;  // c fails
         const std::string reference = ReadAll(whole);
         const bool log = format == "log";
         const std::string marks = log ? ReadAll(dir.path() / "whole.resume") : "";
@@ -356,7 +356,9 @@ TEST_F(BatchTest, ResumeFromEveryCutGivesTheFileOfOneRun) {
                 std::filesystem::remove(part_marks);
                 if (variants[v]) dir.Write("part.resume", *variants[v]);
                 pause = TestPause{};
-                EXPECT_EQ(Run({list, "-f", format, "-o", part.string(), "--resume"}), 0) << err;
+                // 3 when the failing phrase is looked up again.
+                const int status = Run({list, "-f", format, "-o", part.string(), "--resume"});
+                EXPECT_TRUE(status == 0 || status == 3) << status << err;
                 EXPECT_EQ(ReadAll(part), reference) << format << " cut " << cut << " marks " << v;
                 if (log) {
                     EXPECT_EQ(ReadAll(part_marks), marks) << "cut " << cut << " marks " << v;
@@ -660,9 +662,11 @@ TEST_F(BatchTest, AFailedFetchsReasonStaysShortForAHugePhrase) {
     const std::string huge(9 << 20, 'a');
     const std::string list = dir.Write("in.txt", huge).string();
     const auto out = dir.path() / "out";
-    EXPECT_EQ(Run({list, "-f", "jsonl", "-o", out.string()}), 0) << err;
+    EXPECT_EQ(Run({list, "-f", "jsonl", "-o", out.string()}), 3) << err.substr(0, 1000);
     const std::string record = ReadAll(out);
     EXPECT_LT(record.size(), huge.size() + 1000);
+    // Standard error's reason quotes the phrase cut short too.
+    EXPECT_LT(err.size(), 1000u) << err.substr(0, 1000);
     const std::size_t outcome = record.find(R"("outcome":"failed: bad address \"http://)");
     ASSERT_NE(outcome, std::string::npos) << record.substr(huge.size());
     EXPECT_NE(record.find("...\\\" (28311618 bytes): ", outcome), std::string::npos)
