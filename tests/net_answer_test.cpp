@@ -53,6 +53,10 @@ TEST(HttpAnswers, SuccessOnlyForAFinal2xxWithoutLocation) {
          Answer(ok + "Content-Length: 4\r\ncontent-length: 04\r\n\r\npage"), true, 200, "page"},
         {"Content-Length list, equal", Answer(ok + "Content-Length: 4 ,4,\t4\r\n\r\npage"), true,
          200, "page"},
+        {"chunk extensions and trailers",
+         Answer(ok + "Transfer-Encoding: chunked\r\n\r\n2;a=b;q=\"x \\\" ;\"\r\npa\r\n"
+                     "2;n\r\nge\r\n0;last=\"1\"\r\nX-Trailer: t\r\n\r\n"),
+         true, 200, "page"},
 
         {"200 with Location", Answer(WithLength(ok + "Location: /elsewhere\r\n", "p")), false, 200},
         {"201 with location", Answer(WithLength("HTTP/1.1 201 Created\r\nlocation: /n\r\n", "")),
@@ -104,6 +108,12 @@ TEST(HttpAnswers, SuccessOnlyForAFinal2xxWithoutLocation) {
         {"short Content-Length body", Answer(ok + "Content-Length: 10\r\n\r\nabc").Close(), false,
          200},
         {"reset inside body", Answer(ok + "Content-Length: 10\r\n\r\nabc").Reset(), false, 200},
+        // A quote left open runs the parser past the line end, waiting for more.
+        {"unbalanced quote in the last chunk",
+         Answer(ok + "Transfer-Encoding: chunked\r\n\r\n4\r\npage\r\n0;a=\"b\r\n\r\n"), false, 200},
+        {"unbalanced quote, split reads",
+         Answer(ok + "Transfer-Encoding: chunked\r\n\r\n4;a=\"b").Wait(50ms).Send("\r\npage\r\n"),
+         false, 200},
         {"chunked without last chunk",
          Answer(ok + "Transfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n").Close(), false, 200},
     };

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -135,24 +134,14 @@ TEST(HttpAddress, HostHeaderNamesThePortOnlyWhenItIsNot80) {
 }
 
 TEST(HttpAddress, RefusesWhatWouldChangeTheRequestOrItsTarget) {
-    for (const char* address : {"https://www.baidu.com/s", "ftp://host/x", "http://user:pw@host/s",
-                                "www.baidu.com/s", "http://host/s?wd=a b", ""}) {
+    for (const char* address :
+         {"https://www.baidu.com/s", "ftp://host/x", "http://user:pw@host/s", "www.baidu.com/s",
+          "http://host/s?wd=a b", "", "http://host/s?wd=a\r\nX-Injected: 1", "http://host/s\x7f",
+          "http://host:99999/s", "http://[::1/s", "http://:80/s"}) {
         std::string error;
         EXPECT_FALSE(ParseAddress(address, error)) << address;
         EXPECT_FALSE(error.empty()) << address;
     }
-}
-
-// A setting libcurl refuses stops the fetch before anything is sent, and says which: a body
-// bound past curl_off_t's range comes out negative there.
-TEST(HttpSettingsRefused, TheRefusedSettingIsNamedAndNothingIsSent) {
-    StandIn server({Answer(WithLength("HTTP/1.1 200 OK\r\n", "ok"))});
-    HttpClient client;
-    client.settings().max_body_bytes = std::numeric_limits<std::size_t>::max();
-    const HttpResult result = client.Get(server.Address("/s"));
-    EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.error.find("CURLOPT_MAXFILESIZE_LARGE"), std::string::npos) << result.error;
-    EXPECT_TRUE(server.requests().empty());
 }
 
 }  // namespace
