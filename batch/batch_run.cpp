@@ -87,16 +87,29 @@ class NoPhraseBox final : public PhraseDisplay {
     void ShowPhrase(std::string_view) override {}
 };
 
-// The window's HTTP client settings are the client's defaults.
+// The window's HTTP client settings are the client's defaults. Unlike the window's STOP, a
+// stop signal ends the fetch in flight, and no other starts: the phrase it cut short is
+// not recorded (a resumed run does it again), and the run ends at once.
 class Fetcher final : public PageFetcher {
   public:
+    Fetcher() {
+        client_.SetStopCheck([] { return StopSignals::Received() != 0; });
+    }
+
     FetchResult Get(const std::string& address) override {
         net::HttpResult answer = client_.Get(address);
+        if (answer.stopped) {
+            stopped_ = true;
+            RequestStop();
+        }
         return {answer.ok, std::move(answer.body), std::move(answer.error)};
     }
 
+    bool stopped() const { return stopped_; }
+
   private:
     net::HttpClient client_;
+    bool stopped_ = false;
 };
 
 // The run's event step: where a stop signal becomes STOP, as a click would.
@@ -118,21 +131,23 @@ class SignalEvents final : public EventPump {
 class Recorder final : public LogSink, public RunObserver {
   public:
     Recorder(Format format, RecordFile& file, Progress& progress, std::size_t first,
-             bool shares_terminal)
-        : format_(format),
+             bool shares_terminal, const Fetcher& fetcher)
+        : fetcher_(fetcher),
+          format_(format),
           file_(file),
           progress_(progress),
           first_(first),
           shares_terminal_(shares_terminal) {}
 
     void AppendLine(std::string_view line) override {
-        if (format_ != Format::Log) return;
+        if (format_ != Format::Log || fetcher_.stopped()) return;
         std::string record(line);
         record += "\r\n";
         Keep(record);
     }
 
     void PhraseDone(const PhraseOutcome& outcome) override {
+        if (fetcher_.stopped()) return;
         const long long number = static_cast<long long>(first_) + outcome.index + 1;
         if (!outcome.ok) ++failures_;
         done_ = number;
@@ -155,6 +170,7 @@ class Recorder final : public LogSink, public RunObserver {
         RequestStop();
     }
 
+    const Fetcher& fetcher_;
     Format format_;
     RecordFile& file_;
     Progress& progress_;
@@ -221,7 +237,7 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
     Fetcher fetcher;
     SignalEvents events;
     Recorder recorder(options.format, file, progress, recorded.records,
-                      options.output.empty() && ::isatty(streams.output) == 1);
+                      options.output.empty() && ::isatty(streams.output) == 1, fetcher);
 
     KeepPageBuffers();
     RunLookup({.phrases = phrases,
@@ -239,6 +255,7 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
     const bool list_done = recorded.records == phrases_of_file.size() || recorder.done() == total;
     if (list_done) return recorder.failures() >= kFailureLimit ? ExitFailureLimit : ExitListDone;
     if (events.taken() != 0) return ExitSignalBase + events.taken();
+    if (fetcher.stopped()) return ExitSignalBase + StopSignals::Received();
     return ExitFailureLimit;
 }
 
