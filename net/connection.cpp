@@ -85,7 +85,8 @@ Connection::Status Connection::Open(const std::string& host, const std::string& 
     const bool bracketed = host.size() > 2 && host.front() == '[' && host.back() == ']';
     std::string name = bracketed ? host.substr(1, host.size() - 2) : host;
     // Names under .localhost are this machine's own (RFC 6761), whatever the resolver says.
-    if (name.size() > 10 && EqualsNoCase(std::string_view(name).substr(name.size() - 10), ".localhost"))
+    if (name.size() > 10 &&
+        EqualsNoCase(std::string_view(name).substr(name.size() - 10), ".localhost"))
         name = "localhost";
 
     bool done = false;

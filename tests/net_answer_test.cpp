@@ -1,9 +1,7 @@
 // Which answers make a page and which fail the fetch, and the page bytes exactly as sent.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
+#include <boost/asio/ip/tcp.hpp>
 #include <string>
 #include <vector>
 
@@ -131,15 +129,13 @@ TEST(HttpAnswers, SuccessOnlyForAFinal2xxWithoutLocation) {
 }
 
 TEST(HttpAnswers, UnreachableServersFail) {
-    int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&addr), &len), 0);
-    const std::string refused = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/s";
     // Bound but never listening: the port stays ours and every connection is refused.
+    boost::asio::io_context context;
+    boost::asio::ip::tcp::acceptor probe(context);
+    probe.open(boost::asio::ip::tcp::v4());
+    probe.bind({boost::asio::ip::address_v4::loopback(), 0});
+    const std::string refused =
+        "http://127.0.0.1:" + std::to_string(probe.local_endpoint().port()) + "/s";
 
     for (const std::string& address : {refused, std::string("http://no-such-host.invalid/s")}) {
         HttpSettings settings;
@@ -150,7 +146,6 @@ TEST(HttpAnswers, UnreachableServersFail) {
         EXPECT_EQ(result.status, 0) << address;
         EXPECT_FALSE(result.error.empty()) << address;
     }
-    ::close(probe);
 }
 
 TEST(HttpAnswers, BodyArrivesByteExactInEveryFraming) {

@@ -29,19 +29,31 @@ std::string ExpectedRequest(const std::string& target, const std::string& host,
     return out + "\r\n";
 }
 
+void SetVariable(const char* name, const char* value) {
+#ifdef _WIN32
+    _putenv_s(name, value);  // an empty value removes it
+#else
+    if (*value != '\0') {
+        setenv(name, value, 1);
+    } else {
+        unsetenv(name);
+    }
+#endif
+}
+
 // Proxy variables in the environment must not reach the request line or add headers.
 class HttpRequestWire : public ::testing::Test {
   protected:
     void SetUp() override {
         for (const char* name : {"http_proxy", "HTTP_PROXY", "ALL_PROXY", "all_proxy"}) {
-            setenv(name, "http://127.0.0.1:9", 1);
+            SetVariable(name, "http://127.0.0.1:9");
         }
-        unsetenv("no_proxy");
-        unsetenv("NO_PROXY");
+        SetVariable("no_proxy", "");
+        SetVariable("NO_PROXY", "");
     }
     void TearDown() override {
         for (const char* name : {"http_proxy", "HTTP_PROXY", "ALL_PROXY", "all_proxy"}) {
-            unsetenv(name);
+            SetVariable(name, "");
         }
     }
 };
