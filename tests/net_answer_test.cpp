@@ -81,8 +81,8 @@ TEST(HttpAnswers, SuccessOnlyForAFinal2xxWithoutLocation) {
         {"500", Answer(WithLength("HTTP/1.1 500 Oops\r\n", "")), false, 500},
         {"503 close-delimited", UntilClose("HTTP/1.1 503 Busy\r\n", "later"), false, 503},
 
-        // Read loosely, each of these would frame the body by a guess: libcurl takes the last
-        // header, a list's first value, and a number's leading digits.
+        // Read loosely, each of these would frame the body by a guess: a lenient client takes
+        // the last header, a list's first value, and a number's leading digits.
         {"Content-Length twice, different",
          Answer(ok + "Content-Length: 12\r\nContent-Length: 4\r\n\r\npage"), false, 200},
         {"Content-Length list, different", Answer(ok + "Content-Length: 4, 12\r\n\r\npage"), false,
