@@ -52,7 +52,13 @@ class StandIn::Connection : public std::enable_shared_from_this<Connection> {
     Connection(StandIn& server, tcp::socket socket, std::size_t id)
         : server_(server), socket_(std::move(socket)), timer_(socket_.get_executor()), id_(id) {}
 
-    void Start() { Read(); }
+    void Start() {
+        // Writes are tried at once and wait only when the socket is full, so that an answer
+        // and the close after it go out back to back, as a real server's do.
+        error_code ignored;
+        socket_.non_blocking(true, ignored);
+        Read();
+    }
 
     void End() {
         dead_ = true;
@@ -79,6 +85,21 @@ class StandIn::Connection : public std::enable_shared_from_this<Connection> {
         timer_.async_wait([self = shared_from_this()](error_code error) {
             if (!error && !self->dead_) self->Advance();
         });
+    }
+
+    // Whether all of it went out at once; if not, the rest is on its way and Advance goes on
+    // once it has gone.
+    bool WriteNow(const char* data, std::size_t size) {
+        error_code error;
+        const std::size_t n = socket_.write_some(asio::buffer(data, size), error);
+        if (error && error != asio::error::would_block) {
+            End();
+            return false;
+        }
+        offset_ += n;
+        if (n == size) return true;
+        Write(data + n, size - n);
+        return false;
     }
 
     void Write(const char* data, std::size_t size) {
@@ -124,14 +145,18 @@ class StandIn::Connection : public std::enable_shared_from_this<Connection> {
                         Next();
                         continue;
                     }
-                    if (step.kind == Answer::Kind::kSend) return Write(bytes.data(), bytes.size());
+                    if (step.kind == Answer::Kind::kSend) {
+                        if (!WriteNow(bytes.data() + offset_, bytes.size() - offset_)) return;
+                        continue;
+                    }
                     // One byte, then the gap before the next one.
                     if (offset_ > 0 && !paused_) {
                         paused_ = true;
                         return After(step.gap);
                     }
                     paused_ = false;
-                    return Write(bytes.data() + offset_, 1);
+                    if (!WriteNow(bytes.data() + offset_, 1)) return;
+                    continue;
                 }
                 case Answer::Kind::kWait:
                     if (!paused_) {
