@@ -54,9 +54,9 @@ fuzz: deps
 	cmake --build $(FUZZ_BUILD) --target fuzzers
 	tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-# The toolkit-free core must stay portable: it and its tests are built for Windows with
-# MinGW-w64 and run under Wine, headless. $(CROSS_BUILD) keeps Wine's prefix as well, so
-# only the first run waits for Wine to set itself up. Not part of `make test`.
+# The toolkit-free core and the fetch must stay portable: they and their tests are built for
+# Windows with MinGW-w64 and run under Wine, headless. $(CROSS_BUILD) keeps Wine's prefix as
+# well, so only the first run waits for Wine to set itself up. Not part of `make test`.
 CROSS_BUILD ?= build-cross
 CROSS_WINE = WINEPREFIX=$(CURDIR)/$(CROSS_BUILD)/wineprefix WINEDEBUG=-all \
 	WINEDLLOVERRIDES=mscoree,mshtml= DISPLAY=

@@ -119,10 +119,21 @@ constexpr int kBlockedInARow = 3;
 
 // The window's HTTP client settings are the client's defaults. The service's verification
 // page, or a redirect to it, fails the fetch and is told apart; the request stays as it was.
+// Unlike the window's STOP, a stop signal ends the fetch in flight, and no other starts: the
+// phrase it cut short is not recorded (a resumed run does it again), and the run ends at once.
 class Fetcher final : public PageFetcher {
   public:
+    Fetcher() {
+        client_.SetStopCheck([] { return StopSignals::Received() != 0; });
+    }
+
     FetchResult Get(const std::string& address) override {
         net::HttpResult answer = client_.Get(address);
+        if (answer.stopped) {
+            stopped_ = true;
+            RequestStop();
+            return {false, {}, std::move(answer.error)};
+        }
         blocked_ = false;
         if (answer.ok && IsVerificationPage(answer.body)) {
             Block(address);
@@ -143,6 +154,7 @@ class Fetcher final : public PageFetcher {
     // Whether the last fetch met a verification page, and where a person can answer it.
     bool blocked() const { return blocked_; }
     const std::string& verification_address() const { return verification_address_; }
+    bool stopped() const { return stopped_; }
 
   private:
     void Block(const std::string& address) {
@@ -153,6 +165,7 @@ class Fetcher final : public PageFetcher {
     net::HttpClient client_;
     bool blocked_ = false;
     std::string verification_address_;
+    bool stopped_ = false;
 };
 
 // The run's event step: where a stop signal becomes STOP, as a click would.
@@ -213,7 +226,7 @@ class Recorder final : public LogSink, public RunObserver {
 
     // One line per phrase, and its mark once the line is kept.
     void AppendLine(std::string_view line) override {
-        if (format_ != Format::Log) return;
+        if (format_ != Format::Log || fetcher_.stopped()) return;
         std::string record(line);
         record += "\r\n";
         const long long number = static_cast<long long>(first_) + ++logged_;
@@ -227,6 +240,7 @@ class Recorder final : public LogSink, public RunObserver {
     }
 
     void PhraseDone(const PhraseOutcome& outcome) override {
+        if (fetcher_.stopped()) return;
         const long long number = static_cast<long long>(first_) + outcome.index + 1;
         if (outcome.ok)
             ++looked_up_;
@@ -430,8 +444,11 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
                                     " in a browser and answer it there, then run again later "
                                     "(--resume goes on where this run ended)");
     } else if (!list_done) {
-        tally.end = events.taken() != 0 ? RunTally::End::Stopped : RunTally::End::FailureLimit;
-        status = events.taken() != 0 ? ExitSignalBase + events.taken() : ExitFailureLimit;
+        const int signal = events.taken() != 0 ? events.taken()
+                           : fetcher.stopped() ? StopSignals::Received()
+                                               : 0;
+        tally.end = signal != 0 ? RunTally::End::Stopped : RunTally::End::FailureLimit;
+        status = signal != 0 ? ExitSignalBase + signal : ExitFailureLimit;
     } else if (recorder.failures() > 0) {
         status = ExitSomeFailed;
     }

@@ -87,6 +87,12 @@ class Process {
         if (WIFSIGNALED(status)) return {true, WTERMSIG(status)};
         return {false, WEXITSTATUS(status)};
     }
+    // Whether the process has ended; it stays to be reaped by Wait.
+    bool Ended() const {
+        siginfo_t info{};
+        return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == pid_;
+    }
     std::string out() const { return ReadAll(out_); }
     std::string err() const { return ReadAll(err_); }
 
@@ -125,6 +131,7 @@ class SignallingService {
               return standin::SearchAnswer(request, {});
           }) {}
     std::string host() const { return "--host=127.0.0.1:" + std::to_string(server_.port()); }
+    std::size_t requests() const { return server_.requests().size(); }
 
   private:
     standin::StandIn server_;
@@ -150,12 +157,12 @@ TEST(BatchProcess, LinksNoWindowSystemOrGraphicsLibrary) {
         EXPECT_EQ(libraries.find(banned), std::string::npos) << banned << "\n" << libraries;
 }
 
-// The signal during the first phrase's fetch is taken at that phrase's event step: the
-// next phrase is the last.
-TEST(BatchProcess, SigintDuringAFetchEndsAfterTheNextPhraseWith130) {
+// A signal during a fetch ends that fetch and the run: the phrase it cut short gets no
+// record, and no other phrase is looked up.
+TEST(BatchProcess, SigintDuringAFetchEndsItWith130AndRecordsNothingOfIt) {
     TempDir dir;
     SignallingService service;
-    service.phrase = "p1";
+    service.phrase = "p2";
     service.signals = {SIGINT};
     dir.Write("end.txt", "p1\r\np2\r\np3\r\np4\r\n");
     Process process(dir, {service.host(), "-f", "tsv"});
@@ -163,13 +170,12 @@ TEST(BatchProcess, SigintDuringAFetchEndsAfterTheNextPhraseWith130) {
     const Exit exit = process.Wait();
     EXPECT_FALSE(exit.signalled);
     EXPECT_EQ(exit.status, 130) << process.err();
-    EXPECT_EQ(Records(process.out()), 2) << process.out();
-    // The fetch the signal came into went on: a page, without labels.
-    EXPECT_NE(process.out().find("\n1\tp1\t\t\tok\n"), std::string::npos) << process.out();
+    EXPECT_EQ(Records(process.out()), 1) << process.out();
+    EXPECT_EQ(process.out().find("p2"), std::string::npos) << process.out();
 }
 
-// SIGTERM during the first pause is taken at the second phrase's event step: three phrases.
-TEST(BatchProcess, SigtermDuringAPauseEndsTwoPhrasesLaterWith143) {
+// SIGTERM during the first pause: the next phrase's fetch does not start.
+TEST(BatchProcess, SigtermDuringAPauseEndsBeforeTheNextFetchWith143) {
     TempDir dir;
     SignallingService service;  // no phrase of its own: pages only
     dir.Write("end.txt", "p1\r\np2\r\np3\r\np4\r\np5\r\n");
@@ -181,7 +187,29 @@ TEST(BatchProcess, SigtermDuringAPauseEndsTwoPhrasesLaterWith143) {
     const Exit exit = process.Wait();
     EXPECT_FALSE(exit.signalled);
     EXPECT_EQ(exit.status, 143) << process.err();
-    EXPECT_EQ(Records(ReadAll(out)), 3) << ReadAll(out);
+    EXPECT_EQ(Records(ReadAll(out)), 1) << ReadAll(out);
+    EXPECT_EQ(service.requests(), 1u);
+}
+
+// A service that accepts and never answers: Ctrl+C two seconds in ends the program long
+// before the fetch's 30 s stall limit would, with no record of the phrase in flight.
+TEST(BatchProcess, SigintEndsAFetchThatNeverGetsAnAnswer) {
+    TempDir dir;
+    standin::StandIn silent({standin::Answer().Stall(), standin::Answer().Stall()});
+    dir.Write("end.txt", "p1\r\np2\r\n");
+    Process process(
+        dir, {"--host=127.0.0.1:" + std::to_string(silent.port()), "-f", "tsv", "-o", "out.tsv"});
+    std::this_thread::sleep_for(2s);
+    ::kill(process.pid(), SIGINT);
+    const auto give_up = std::chrono::steady_clock::now() + 25s;
+    while (!process.Ended() && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(process.Ended()) << "still fetching long after the signal";
+    const Exit exit = process.Wait();
+    EXPECT_FALSE(exit.signalled);
+    EXPECT_EQ(exit.status, 130) << process.err();
+    EXPECT_EQ(Records(ReadAll(dir.path() / "out.tsv")), 0) << ReadAll(dir.path() / "out.tsv");
+    EXPECT_EQ(silent.requests().size(), 1u);
 }
 
 // A second signal ends the process at once: the records written before it stay.

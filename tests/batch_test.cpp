@@ -274,8 +274,9 @@ TEST(BatchText, VerificationIsToldByTheTitleOrWhereARedirectLeads) {
     EXPECT_FALSE(batch::LeadsToVerification("http://www.baidu.com/s?wd=x"));
 }
 
-// Stopped at the event step after the second pause, the run has four records; --resume
-// then gives the same file as one run, also when the last record was cut short.
+// Stopped by a signal in the second pause, the run has two records (the next fetch does
+// not start); --resume then gives the same file as one run, also when the last record was
+// cut short.
 TEST_F(BatchTest, ResumeAfterAStopGivesTheFileOfOneRun) {
     std::vector<std::string> phrases = kTablePhrases;
     for (int i = 0; i < 4; ++i) phrases.push_back("more" + std::to_string(i));
@@ -296,13 +297,13 @@ TEST_F(BatchTest, ResumeAfterAStopGivesTheFileOfOneRun) {
             const std::string stopped = ReadAll(part);
             EXPECT_LT(stopped.size(), ReadAll(whole).size());
             EXPECT_EQ(ReadAll(whole).compare(0, stopped.size(), stopped), 0) << format;
-            EXPECT_EQ(pause.pauses, 3) << format;
+            EXPECT_EQ(pause.pauses, 2) << format;
             dir.Write("part", stopped.substr(0, stopped.size() - cut));
 
             pause = TestPause{};
             EXPECT_EQ(Run({list, "-f", format, "-o", part.string(), "--resume"}), 3) << err;
             EXPECT_EQ(ReadAll(part), ReadAll(whole)) << format << " cut " << cut;
-            EXPECT_EQ(pause.pauses, cut == 0 ? 6 : 7) << format << " cut " << cut;
+            EXPECT_EQ(pause.pauses, cut == 0 ? 8 : 9) << format << " cut " << cut;
         }
         // A finished file: nothing left to look up.
         pause = TestPause{};

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -30,19 +29,31 @@ std::string ExpectedRequest(const std::string& target, const std::string& host,
     return out + "\r\n";
 }
 
+void SetVariable(const char* name, const char* value) {
+#ifdef _WIN32
+    _putenv_s(name, value);  // an empty value removes it
+#else
+    if (*value != '\0') {
+        setenv(name, value, 1);
+    } else {
+        unsetenv(name);
+    }
+#endif
+}
+
 // Proxy variables in the environment must not reach the request line or add headers.
 class HttpRequestWire : public ::testing::Test {
   protected:
     void SetUp() override {
         for (const char* name : {"http_proxy", "HTTP_PROXY", "ALL_PROXY", "all_proxy"}) {
-            setenv(name, "http://127.0.0.1:9", 1);
+            SetVariable(name, "http://127.0.0.1:9");
         }
-        unsetenv("no_proxy");
-        unsetenv("NO_PROXY");
+        SetVariable("no_proxy", "");
+        SetVariable("NO_PROXY", "");
     }
     void TearDown() override {
         for (const char* name : {"http_proxy", "HTTP_PROXY", "ALL_PROXY", "all_proxy"}) {
-            unsetenv(name);
+            SetVariable(name, "");
         }
     }
 };
@@ -135,24 +146,14 @@ TEST(HttpAddress, HostHeaderNamesThePortOnlyWhenItIsNot80) {
 }
 
 TEST(HttpAddress, RefusesWhatWouldChangeTheRequestOrItsTarget) {
-    for (const char* address : {"https://www.baidu.com/s", "ftp://host/x", "http://user:pw@host/s",
-                                "www.baidu.com/s", "http://host/s?wd=a b", ""}) {
+    for (const char* address :
+         {"https://www.baidu.com/s", "ftp://host/x", "http://user:pw@host/s", "www.baidu.com/s",
+          "http://host/s?wd=a b", "", "http://host/s?wd=a\r\nX-Injected: 1", "http://host/s\x7f",
+          "http://host:99999/s", "http://[::1/s", "http://:80/s"}) {
         std::string error;
         EXPECT_FALSE(ParseAddress(address, error)) << address;
         EXPECT_FALSE(error.empty()) << address;
     }
-}
-
-// A setting libcurl refuses stops the fetch before anything is sent, and says which: a body
-// bound past curl_off_t's range comes out negative there.
-TEST(HttpSettingsRefused, TheRefusedSettingIsNamedAndNothingIsSent) {
-    StandIn server({Answer(WithLength("HTTP/1.1 200 OK\r\n", "ok"))});
-    HttpClient client;
-    client.settings().max_body_bytes = std::numeric_limits<std::size_t>::max();
-    const HttpResult result = client.Get(server.Address("/s"));
-    EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.error.find("CURLOPT_MAXFILESIZE_LARGE"), std::string::npos) << result.error;
-    EXPECT_TRUE(server.requests().empty());
 }
 
 }  // namespace

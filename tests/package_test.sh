@@ -29,7 +29,7 @@ for name in Maintainer Section Description; do
 done
 # Package names only, without versions or alternatives' bars.
 depends=$(field Depends | tr ',|' '\n\n' | sed 's/(.*//; s/:.*//; s/ //g' | grep -v '^$' | sort -u)
-for needed in libqt6widgets6 libqt6dbus6 libcurl4 fonts-noto-cjk; do
+for needed in libqt6widgets6 libqt6dbus6 fonts-noto-cjk; do
     grep -qx "$needed" <<<"$depends" || fail "Depends lacks $needed: $(field Depends)"
 done
 for name in $depends; do
