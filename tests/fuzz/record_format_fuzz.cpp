@@ -87,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view phrase = input.substr(0, data[0]);
     const std::string_view fragment = input.substr(phrase.size());
     const bool ok = fragment.size() % 2 == 0;
-    const phrasecount::batch::Record record{7, phrase, ok ? fragment : "", ok, ok ? "" : phrase};
+    const phrasecount::batch::Record record{
+        7, phrase, ok ? fragment : "", ok, ok ? "" : phrase, false, std::nullopt};
     const std::string outcome = ok ? "ok" : "failed: " + std::string(phrase);
 
     const std::string row = phrasecount::batch::FormatRecord(Format::Tsv, record);
