@@ -79,7 +79,7 @@ class ResultPane final : public TextPane {
     std::string GetText() const override { return text_; }
 
   private:
-    std::string text_ = "Result\r\n";
+    std::string text_{kResultPaneInitialText};
 };
 
 class NoPhraseBox final : public PhraseDisplay {
