@@ -7,7 +7,7 @@
 #include "gbk/gbk.h"
 #include "lookup/pane_text.h"
 
-namespace phrasecount::toolkit {
+namespace phrasecount::panes {
 namespace {
 
 // Line breaks from `from` up to `to`, a CR LF counted once.
@@ -124,4 +124,4 @@ void PaneBytes::SetEdited() {
     end_ = 0;
 }
 
-}  // namespace phrasecount::toolkit
+}  // namespace phrasecount::panes
