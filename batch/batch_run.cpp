@@ -105,7 +105,7 @@ class ResultPane final : public TextPane {
     const std::string& text() const { return text_; }
 
   private:
-    std::string text_ = "Result\r\n";
+    std::string text_{kResultPaneInitialText};
 };
 
 class NoPhraseBox final : public PhraseDisplay {

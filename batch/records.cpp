@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "gbk_text.h"
+#include "lookup/lookup_run.h"
+#include "page_count.h"
 
 namespace phrasecount::batch {
 
@@ -51,13 +53,8 @@ std::string PhraseField(Format format, std::string_view phrase) {
 
 std::string FormatRecord(Format format, const Record& record) {
     switch (format) {
-        case Format::Log: {
-            std::string line(record.phrase);
-            line += ':';
-            line += record.fragment;
-            line += "\r\n";
-            return line;
-        }
+        case Format::Log:
+            return LogLine(record.phrase, record.fragment) + "\r\n";
         case Format::Tsv: {
             std::string row = std::to_string(record.number);
             for (const std::string& field :

@@ -143,17 +143,18 @@ int Records(const std::string& tsv) {
     return lines - 1;
 }
 
-TEST(BatchProcess, LinksNoWindowSystemOrGraphicsLibrary) {
+// No toolkit at all: GBK is the gbk library's, as on Windows, where there is no Qt.
+TEST(BatchProcess, LinksNoToolkitWindowSystemOrGraphicsLibrary) {
     FILE* ldd = ::popen((std::string("ldd ") + kProgram).c_str(), "r");
     ASSERT_NE(ldd, nullptr);
     std::string libraries;
     char buffer[4096];
     while (std::fgets(buffer, sizeof buffer, ldd) != nullptr) libraries += buffer;
     ASSERT_EQ(::pclose(ldd), 0);
-    EXPECT_NE(libraries.find("libQt6Core"), std::string::npos) << libraries;
+    EXPECT_NE(libraries.find("libcurl"), std::string::npos) << libraries;
     for (const char* banned :
-         {"libQt6Gui", "libQt6Widgets", "libX11", "libxcb", "libGL", "libEGL", "libOpenGL",
-          "libwayland", "libxkbcommon", "libfontconfig", "libfreetype"})
+         {"libQt6Core", "libQt6Gui", "libQt6Widgets", "libX11", "libxcb", "libGL", "libEGL",
+          "libOpenGL", "libwayland", "libxkbcommon", "libfontconfig", "libfreetype"})
         EXPECT_EQ(libraries.find(banned), std::string::npos) << banned << "\n" << libraries;
 }
 

@@ -22,6 +22,7 @@
 #include "lookup/error_text.h"
 #include "lookup/search_host.h"
 #include "tests/batch_support.h"
+#include "tests/environment.h"
 
 namespace phrasecount {
 namespace {
@@ -560,9 +561,10 @@ TEST_F(BatchTest, BadInputEndsWithStatusTwoAndTheErrorBoxText) {
     const std::string host_text = name + ErrorBoxText(ParseSearchHost(bad_host).error) + "\n";
     EXPECT_EQ(Run({list, "--host", bad_host}, 0, false), 2);
     EXPECT_EQ(err.rfind(name + "--host \"bad/host\" is not a host name", 0), 0u) << err;
-    ::setenv(kSearchHostVariable, bad_host.c_str(), 1);
-    EXPECT_EQ(Run({list}, 0, false), 2);
-    ::unsetenv(kSearchHostVariable);
+    {
+        const testing_support::EnvironmentVariable host(kSearchHostVariable, bad_host.c_str());
+        EXPECT_EQ(Run({list}, 0, false), 2);
+    }
     EXPECT_EQ(err, host_text);
     EXPECT_EQ(err.rfind(name + "SEARCH_HOST \"bad/host\"", 0), 0u) << err;
 

@@ -7,6 +7,7 @@
 
 #include "net/address.h"
 #include "net/http_client.h"
+#include "tests/environment.h"
 #include "tools/standin/server.h"
 
 namespace phrasecount::net {
@@ -29,33 +30,14 @@ std::string ExpectedRequest(const std::string& target, const std::string& host,
     return out + "\r\n";
 }
 
-void SetVariable(const char* name, const char* value) {
-#ifdef _WIN32
-    _putenv_s(name, value);  // an empty value removes it
-#else
-    if (*value != '\0') {
-        setenv(name, value, 1);
-    } else {
-        unsetenv(name);
-    }
-#endif
-}
-
 // Proxy variables in the environment must not reach the request line or add headers.
 class HttpRequestWire : public ::testing::Test {
   protected:
-    void SetUp() override {
-        for (const char* name : {"http_proxy", "HTTP_PROXY", "ALL_PROXY", "all_proxy"}) {
-            SetVariable(name, "http://127.0.0.1:9");
-        }
-        SetVariable("no_proxy", "");
-        SetVariable("NO_PROXY", "");
-    }
-    void TearDown() override {
-        for (const char* name : {"http_proxy", "HTTP_PROXY", "ALL_PROXY", "all_proxy"}) {
-            SetVariable(name, "");
-        }
-    }
+    using Variable = testing_support::EnvironmentVariable;
+    static constexpr const char* kProxy = "http://127.0.0.1:9";
+    Variable http_proxy_{"http_proxy", kProxy}, http_proxy_upper_{"HTTP_PROXY", kProxy},
+        all_proxy_{"all_proxy", kProxy}, all_proxy_upper_{"ALL_PROXY", kProxy},
+        no_proxy_{"no_proxy", nullptr}, no_proxy_upper_{"NO_PROXY", nullptr};
 };
 
 TEST_F(HttpRequestWire, FirstRequestCarriesExactlyTheFourHeadersAndTheAddressUnchanged) {

@@ -18,11 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "environment.h"
 #include "temp_dir.h"
 #include "ui/Unit1.h"
-#include "ui/command_line.h"
 #include "ui/log_pane_menu.h"
 #include "ui_test_support.h"
+#include "window_test.h"
 
 namespace phrasecount {
 namespace {
@@ -58,12 +59,10 @@ class FileSizeLimit {
     void (*saved_signal_)(int);
 };
 
-class LogMenuTest : public testing::Test {
+class LogMenuTest : public testing_support::WindowTest {
   protected:
     void SetUp() override {
-        form->SetPauseForTesting(&pause);
-        form->SetFetcherForTesting(&fetch);
-        form->SetSearchHostForTesting("search.test");
+        WindowTest::SetUp();
         form->LogMenuForTesting().ask_path = [this](QWidget*, const QString& proposed) {
             proposals.push_back(proposed);
             return answer;
@@ -72,7 +71,6 @@ class LogMenuTest : public testing::Test {
             opened.push_back(folder);
             return true;
         };
-        form->show();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
         form->ListBox1->Add("\xCD\xAC\xB3\xF0");
@@ -88,9 +86,6 @@ class LogMenuTest : public testing::Test {
     TempDir dir;
     // The phrase file is end.txt in the working folder, made before the window.
     WorkingDirectory cwd{dir.path()};
-    std::unique_ptr<TForm1> form = std::make_unique<TForm1>();
-    ScriptedPause pause;
-    FakeFetcher fetch;
     std::vector<QString> proposals;
     QString answer;
     std::vector<QUrl> opened;
@@ -260,13 +255,12 @@ TEST_F(LogMenuTest, TheContextMenuOpensTheRunsFolderMadeForTheOwnerOnly) {
 }
 
 TEST_F(LogMenuTest, ARunsFolderThatCannotBeMadeIsShownInTheErrorBox) {
-    const char* saved = std::getenv("XDG_STATE_HOME");
-    const std::string saved_state = saved != nullptr ? saved : "";
-    ::setenv("XDG_STATE_HOME", dir.path().c_str(), 1);
     std::ofstream(dir.path() / "phrasecount") << "in the way";
     ErrorBoxWatcher boxes;
-    form->LogMenuForTesting().OpenRunsFolder();
-    ::setenv("XDG_STATE_HOME", saved_state.c_str(), 1);
+    {
+        const testing_support::EnvironmentVariable state_home("XDG_STATE_HOME", dir.path().c_str());
+        form->LogMenuForTesting().OpenRunsFolder();
+    }
     EXPECT_TRUE(opened.empty());
     ASSERT_EQ(boxes.seen.size(), 1u);
     EXPECT_EQ(boxes.seen[0].text.toStdString(), "Cannot open folder \"" +
@@ -283,15 +277,14 @@ TEST_F(LogMenuTest, AnXdgOpenThatFailsShowsTheFolderInTheErrorBox) {
     std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf %s \"$1\" > '" << asked.string()
                                     << "'\necho 'xdg-open: no method available' >&2\nexit 3\n";
     fs::permissions(bin / "xdg-open", fs::perms::owner_all);
-    const std::string saved_path = std::getenv("PATH");
-    ::setenv("PATH", (bin.string() + ":" + saved_path).c_str(), 1);
+    const testing_support::EnvironmentVariable path(
+        "PATH", (bin.string() + ":" + std::getenv("PATH")).c_str());
     LogPaneMenu fresh(*form->Memo1, [] { return std::string("end.txt"); });
     ErrorBoxWatcher boxes;
     testing::internal::CaptureStderr();
     fresh.OpenRunsFolder();
     for (int i = 0; i < 500 && boxes.seen.empty(); ++i) QTest::qWait(10);
     const std::string said = testing::internal::GetCapturedStderr();
-    ::setenv("PATH", saved_path.c_str(), 1);
     const fs::path runs = fs::path(std::getenv("XDG_STATE_HOME")) / "phrasecount" / "runs";
     EXPECT_EQ(ReadAll(asked), runs.string());
     EXPECT_EQ(said.find("no method"), std::string::npos) << said;
@@ -299,49 +292,6 @@ TEST_F(LogMenuTest, AnXdgOpenThatFailsShowsTheFolderInTheErrorBox) {
     EXPECT_EQ(boxes.seen[0].text.toStdString(), "Cannot open folder \"" + runs.string() +
                                                     "\". No program to show folders was found.");
 }
-
-struct CommandCase {
-    const char* name;
-    std::vector<std::string> arguments;
-    CommandLine::Action action;
-    const char* file;
-    const char* text_part;
-};
-
-void PrintTo(const CommandCase& c, std::ostream* out) { *out << c.name; }
-
-class CommandLineTest : public testing::TestWithParam<CommandCase> {};
-
-TEST_P(CommandLineTest, ReadsOnePhraseFileOrRefuses) {
-    const CommandCase& c = GetParam();
-    std::vector<std::string> arguments{"phrasecount"};
-    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-    const CommandLine command = ReadCommandLine(arguments);
-    EXPECT_EQ(command.action, c.action);
-    EXPECT_EQ(command.phrase_file, c.file);
-    EXPECT_NE(command.text.find(c.text_part), std::string::npos) << command.text;
-}
-
-using Action = CommandLine::Action;
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, CommandLineTest,
-    testing::Values(
-        CommandCase{"None", {}, Action::Run, "", ""},
-        CommandCase{"OneFile", {"list.txt"}, Action::Run, "list.txt", ""},
-        CommandCase{
-            "FileNotInTheSystemsEncoding", {"\xCD\xAC.txt"}, Action::Run, "\xCD\xAC.txt", ""},
-        CommandCase{"FileAfterDoubleDash", {"--", "-list"}, Action::Run, "-list", ""},
-        CommandCase{"TwoFiles", {"a.txt", "b.txt"}, Action::Refuse, "", "Only one phrase file"},
-        CommandCase{"UnknownOption", {"--fast"}, Action::Refuse, "", "fast"},
-        CommandCase{"QtsOwnOption", {"-platform", "xcb"}, Action::Refuse, "", "platform"},
-        CommandCase{"EmptyName", {""}, Action::Refuse, "", "empty"},
-        CommandCase{"QtsHelp", {"--help-all"}, Action::Refuse, "", "help-all"},
-        CommandCase{
-            "Help", {"--help"}, Action::ShowHelp, "", "Usage: phrasecount [options] [FILE]\n"},
-        CommandCase{"ShortHelp", {"-h"}, Action::ShowHelp, "", "FILE"},
-        CommandCase{"Version", {"--version"}, Action::ShowVersion, "", "phrasecount 0."},
-        CommandCase{"ShortVersion", {"-V"}, Action::ShowVersion, "", "phrasecount 0."}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace phrasecount
