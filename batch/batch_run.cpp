@@ -31,8 +31,8 @@
 #include "resume.h"
 #include "run_summary.h"
 #include "stop_signals.h"
-#include "verification.h"
 #include "terminal_text.h"
+#include "verification.h"
 
 namespace phrasecount::batch {
 namespace {
@@ -49,9 +49,7 @@ bool Say(int fd, std::string_view text) {
 }
 
 // Every message starts with the program's name, as those of grep and curl do.
-void Complain(int fd, std::string_view message) {
-    Say(fd, ProgramMessage(kProgramName, message));
-}
+void Complain(int fd, std::string_view message) { Say(fd, ProgramMessage(kProgramName, message)); }
 
 int BadInput(const Streams& streams, std::string_view message) {
     Complain(streams.error, message);
@@ -251,15 +249,15 @@ class Recorder final : public LogSink, public RunObserver {
         if (blocked) ++blocked_;
         blocked_in_a_row_ = blocked ? blocked_in_a_row_ + 1 : 0;
         if (format_ != Format::Log)
-            Keep(file_, FormatRecord(format_, {number, outcome.phrase, outcome.fragment, outcome.ok,
-                                               outcome.failure, blocked,
-                                               outcome.ok ? PageCount(result_.text())
-                                                          : std::nullopt}));
+            Keep(file_,
+                 FormatRecord(format_, {number, outcome.phrase, outcome.fragment, outcome.ok,
+                                        outcome.failure, blocked,
+                                        outcome.ok ? PageCount(result_.text()) : std::nullopt}));
         if (!outcome.ok && reasons_ >= 0) {
             progress_.Clear();
             Complain(reasons_, "phrase " + std::to_string(number) + " " +
-                                   TerminalText(QuotedCut(outcome.phrase), LocaleCodeset()) +
-                                   ": " + std::string(outcome.failure));
+                                   TerminalText(QuotedCut(outcome.phrase), LocaleCodeset()) + ": " +
+                                   std::string(outcome.failure));
         }
         progress_.PhraseDone(number, failures_);
         if (blocked_in_a_row_ == kBlockedInARow) {
@@ -315,7 +313,7 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
     errno = 0;
     if (!Say(streams.output, command.out_text))
         return BadInput(streams, std::string("Cannot write standard output. ") +
-                                   std::strerror(errno != 0 ? errno : ENOSPC));
+                                     std::strerror(errno != 0 ? errno : ENOSPC));
     Say(streams.error, command.err_text);
     if (!command.run) return command.status;
     const Options& options = command.options;
@@ -337,8 +335,8 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
         return BadInput(streams, nul);
     if (OutputIsTheList(options, streams.input))
         return BadInput(streams, "The output file \"" + FullPath(options.output) +
-                                   "\" is the phrase list (" + list_name +
-                                   "): the records would overwrite it");
+                                     "\" is the phrase list (" + list_name +
+                                     "): the records would overwrite it");
     PhraseIndex phrases_of_file;
     try {
         phrases_of_file = PhraseIndex(text.bytes);
@@ -347,7 +345,9 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
     }
 
     // The log format's marks file beside the output, which alone proves where its records end.
-    const bool marked = options.format == Format::Log && !options.output.empty();
+    // A terminal or a pipe named by -o keeps nothing to resume from, so it gets no marks.
+    const bool marked =
+        options.format == Format::Log && !options.output.empty() && !NamesADevice(options.output);
     const std::string marks_path = marked ? MarksPath(options.output) : std::string();
     Recorded recorded;
     long long keep_bytes = -1;  // a new file
