@@ -6,26 +6,39 @@ FUZZ_SECONDS ?= 60
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 
-.PHONY: all deps configure build test test-sanitize fuzz cross-deps cross-check windows windows-package test-windows demo run bench package clean
+.PHONY: all programs deps test-deps configure build test test-sanitize fuzz cross-deps cross-check \
+	windows windows-package test-windows demo run bench package clean
 
-all: build
+# Plain `make`: the programs, with only what building them needs. A build folder that
+# `make test` configured keeps its tests.
+all: programs
 
 deps:
 	@tools/install-deps.sh
 
+test-deps: deps
+	@tools/install-deps.sh tools/packages-test.txt
+
 $(BUILD)/build.ninja: | deps
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) -DPHRASECOUNT_BUILD_TESTS=OFF \
+		-DPHRASECOUNT_BUILD_BENCH=OFF
 
 configure: $(BUILD)/build.ninja
 
-build: deps configure
+programs: deps configure
+	cmake --build $(BUILD)
+
+# Everything, the tests and the benchmarks included.
+build: test-deps
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) -DPHRASECOUNT_BUILD_TESTS=ON \
+		-DPHRASECOUNT_BUILD_BENCH=ON
 	cmake --build $(BUILD)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure --timeout 300
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
-test-sanitize: deps
+test-sanitize: test-deps
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 		-DPHRASECOUNT_SANITIZE=ON -DPHRASECOUNT_BUILD_BENCH=OFF
 	cmake --build $(SANITIZE_BUILD)
@@ -42,9 +55,9 @@ fuzz: deps
 	cmake --build $(FUZZ_BUILD) --target fuzzers
 	tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-# The toolkit-free core must stay portable: it and its tests are built for Windows with
-# MinGW-w64 and run under Wine, headless. $(CROSS_BUILD) keeps Wine's prefix as well, so
-# only the first run waits for Wine to set itself up. Not part of `make test`.
+# The toolkit-free core and the fetch must stay portable: they and their tests are built for
+# Windows with MinGW-w64 and run under Wine, headless. $(CROSS_BUILD) keeps Wine's prefix as
+# well, so only the first run waits for Wine to set itself up. Not part of `make test`.
 CROSS_BUILD ?= build-cross
 CROSS_WINE = WINEPREFIX=$(CURDIR)/$(CROSS_BUILD)/wineprefix WINEDEBUG=-all \
 	WINEDLLOVERRIDES=mscoree,mshtml= DISPLAY=
@@ -93,14 +106,15 @@ test-windows: deps configure windows-package
 demo: build
 	tools/demo.sh $(BUILD)
 
-run: build
+# The project folder's end.txt, which the user makes (tools/demo/phrases.txt is a sample).
+run: programs
 	$(BUILD)/phrasecount
 
 bench: build
 	tools/bench.sh $(BUILD)
 
 # Rewrites every C++ file to the project's layout (.clang-format); `make test` checks it.
-format: deps
+format: test-deps
 	tools/format.sh
 
 # A .deb of the program, its menu entry and its icon: $(BUILD)/phrasecount_<version>_<arch>.deb.

@@ -1,6 +1,7 @@
 #include "record_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,14 +30,24 @@ std::string RecordFile::Open(const std::string& path, long long keep_bytes, Reco
     return {};
 }
 
+long long RecordFile::Position() const {
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    return static_cast<long long>(::lseek(fd_, 0, SEEK_CUR));
+}
+
 bool RecordFile::Write(std::string_view bytes) {
+    const long long before = Position();
     while (!bytes.empty()) {
         const ssize_t wrote = ::write(fd_, bytes.data(), bytes.size());
         if (wrote < 0 && errno == EINTR) continue;
         if (wrote <= 0) {
+            const int error = wrote < 0 ? errno : ENOSPC;
             const std::string name =
                 path_.empty() ? "standard output" : "file \"" + FullPath(path_) + "\"";
-            error_ = "Cannot write " + name + ". " + std::strerror(wrote < 0 ? errno : ENOSPC);
+            error_ = "Cannot write " + name + ". " + std::strerror(error);
+            // Shortening a file needs no room, so the part written can always go again.
+            if (before >= 0 && ::ftruncate(fd_, before) == 0) ::lseek(fd_, before, SEEK_SET);
             return false;
         }
         bytes.remove_prefix(static_cast<std::size_t>(wrote));

@@ -6,7 +6,9 @@
 namespace phrasecount::batch {
 
 // Where the records go: standard output or a file. Each Write goes to the system before
-// it returns, so a record written is a record kept whatever ends the process next.
+// it returns, so a record written is a record kept whatever ends the process next. A write
+// that fails part way (a full disk, a file-size limit) is taken back from a file, so that
+// the file ends in whole records.
 class RecordFile {
   public:
     // Takes fd (not owned) as it is.
@@ -21,6 +23,10 @@ class RecordFile {
 
     bool Write(std::string_view bytes);
     const std::string& error() const { return error_; }
+    int descriptor() const { return fd_; }
+
+    // Where the next byte goes in a file; -1 for a pipe or a terminal.
+    long long Position() const;
 
   private:
     int fd_ = -1;

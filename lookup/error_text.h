@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -14,5 +15,13 @@ std::string ErrorBoxText(std::string_view message);
 // The message of what a handler let escape, for the error box: its what(), or "Unknown
 // exception" for anything that is not a std::exception.
 std::string ExceptionMessage(std::exception_ptr error);
+
+// A message on standard error: the program's name first, as grep and curl word theirs, then
+// the message as the error box words it, and a line break.
+std::string ProgramMessage(std::string_view program, std::string_view message);
+
+// A text as a message quotes it: whole when short, else its first `shown` bytes and its
+// length, so that a message about a huge phrase stays a line.
+std::string QuotedCut(std::string_view text, std::size_t shown = 200);
 
 }  // namespace phrasecount

@@ -51,7 +51,7 @@ TForm1::TForm1()
 
     Place(*Memo2, phrasecount::form1::kMemo2);
     SetScrollBars(*Memo2, ScrollBars::Vertical);
-    Memo2->SetText("Result\r\n");
+    Memo2->SetText(phrasecount::kResultPaneInitialText);
 
     Place(*Edit1, phrasecount::form1::kEdit1);
     SetFont(*Edit1, kPhraseBoxFont);

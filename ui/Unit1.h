@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "id_http.h"
 #include "lookup/elements.h"
 #include "lookup/lookup_run.h"
 #include "lookup/run_journal.h"
 #include "ui/controls.h"
+#include "ui/id_http.h"
 #include "ui/run_progress.h"
 #include "ui/window_elements.h"
 

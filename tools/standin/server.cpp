@@ -1,23 +1,21 @@
 #include "tools/standin/server.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <chrono>
+#include <array>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
 #include <deque>
-#include <memory>
 #include <optional>
 #include <stdexcept>
 
 namespace phrasecount::standin {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+using boost::system::error_code;
 
 // A client that never ends its request must not make us buffer without end.
 constexpr std::size_t kMaxRequestBytes = 1 << 20;
@@ -42,70 +40,217 @@ std::string Request::Target() const {
     return raw.substr(first + 1, second - first - 1);
 }
 
-struct StandIn::Connection {
-    int fd = -1;
-    std::size_t id = 0;
-    std::string in;
-    std::optional<Answer> answer;
-    std::size_t step = 0;
-    std::size_t offset = 0;
-    bool waiting = false;  // a Wait or Drip pause is running until `wake`
-    Clock::time_point wake;
-    bool blocked = false;  // the socket took no more bytes: wait for POLLOUT
-    bool dead = false;
+struct StandIn::Io {
+    asio::io_context context{1};
+    tcp::acceptor acceptor{context};
+    std::vector<std::weak_ptr<Connection>> live;  // touched on the server's thread only
+};
 
-    ~Connection() {
-        if (fd >= 0) ::close(fd);
+// One client: reads its requests while it plays the answer's steps, one answer at a time.
+class StandIn::Connection : public std::enable_shared_from_this<Connection> {
+  public:
+    Connection(StandIn& server, tcp::socket socket, std::size_t id)
+        : server_(server), socket_(std::move(socket)), timer_(socket_.get_executor()), id_(id) {}
+
+    void Start() {
+        // Writes are tried at once and wait only when the socket is full, so that an answer
+        // and the close after it go out back to back, as a real server's do.
+        error_code ignored;
+        socket_.non_blocking(true, ignored);
+        Read();
     }
-    const Answer::Step* Current() const {
-        if (!answer || step >= answer->steps().size()) return nullptr;
-        return &answer->steps()[step];
+
+    void End() {
+        dead_ = true;
+        timer_.cancel();
+        error_code ignored;
+        socket_.close(ignored);
     }
+
+  private:
+    void Read() {
+        if (in_.size() >= kMaxRequestBytes) return;
+        socket_.async_read_some(asio::buffer(buffer_),
+                                [self = shared_from_this()](error_code error, std::size_t n) {
+                                    // The client has gone: nobody is left to read an answer.
+                                    if (error) return self->End();
+                                    self->in_.append(self->buffer_.data(), n);
+                                    if (!self->answer_) self->Advance();
+                                    self->Read();
+                                });
+    }
+
+    void After(Millis pause) {
+        timer_.expires_after(pause);
+        timer_.async_wait([self = shared_from_this()](error_code error) {
+            if (!error && !self->dead_) self->Advance();
+        });
+    }
+
+    // Whether all of it went out at once; if not, the rest is on its way and Advance goes on
+    // once it has gone.
+    bool WriteNow(const char* data, std::size_t size) {
+        error_code error;
+        const std::size_t n = socket_.write_some(asio::buffer(data, size), error);
+        if (error && error != asio::error::would_block) {
+            End();
+            return false;
+        }
+        offset_ += n;
+        if (n == size) return true;
+        Write(data + n, size - n);
+        return false;
+    }
+
+    void Write(const char* data, std::size_t size) {
+        asio::async_write(socket_, asio::buffer(data, size),
+                          [self = shared_from_this()](error_code error, std::size_t n) {
+                              if (error) return self->End();
+                              self->offset_ += n;
+                              self->Advance();
+                          });
+    }
+
+    // Plays the steps from where they stand until one has to wait for something.
+    void Advance() {
+        while (!dead_) {
+            if (!answer_) {
+                const std::size_t end = in_.find("\r\n\r\n");
+                if (end == std::string::npos) {
+                    if (in_.size() >= kMaxRequestBytes) End();
+                    return;
+                }
+                Request request{in_.substr(0, end + 4), id_};
+                in_.erase(0, end + 4);
+                server_.Keep(request.raw);
+                try {
+                    answer_ = server_.responder_(request);
+                } catch (...) {
+                    answer_ = Answer().Close();
+                }
+                step_ = 0;
+                offset_ = 0;
+                paused_ = false;
+            }
+            if (step_ >= answer_->steps().size()) {
+                answer_.reset();  // kept alive: on to the next request
+                continue;
+            }
+            const Answer::Step& step = answer_->steps()[step_];
+            switch (step.kind) {
+                case Answer::Kind::kSend:
+                case Answer::Kind::kDrip: {
+                    const std::string& bytes = *step.bytes;
+                    if (offset_ == bytes.size()) {
+                        Next();
+                        continue;
+                    }
+                    if (step.kind == Answer::Kind::kSend) {
+                        if (!WriteNow(bytes.data() + offset_, bytes.size() - offset_)) return;
+                        continue;
+                    }
+                    // One byte, then the gap before the next one.
+                    if (offset_ > 0 && !paused_) {
+                        paused_ = true;
+                        return After(step.gap);
+                    }
+                    paused_ = false;
+                    if (!WriteNow(bytes.data() + offset_, 1)) return;
+                    continue;
+                }
+                case Answer::Kind::kWait:
+                    if (!paused_) {
+                        paused_ = true;
+                        return After(step.gap);
+                    }
+                    Next();
+                    continue;
+                case Answer::Kind::kStall:
+                    return;
+                case Answer::Kind::kClose: {
+                    error_code ignored;
+                    socket_.shutdown(tcp::socket::shutdown_send, ignored);
+                    return End();
+                }
+                case Answer::Kind::kReset: {
+                    error_code ignored;
+                    socket_.set_option(asio::socket_base::linger(true, 0), ignored);
+                    return End();
+                }
+            }
+        }
+    }
+
     void Next() {
-        ++step;
-        offset = 0;
-        waiting = false;
+        ++step_;
+        offset_ = 0;
+        paused_ = false;
     }
+
+    StandIn& server_;
+    tcp::socket socket_;
+    asio::steady_timer timer_;
+    std::size_t id_;
+    std::array<char, 16384> buffer_{};
+    std::string in_;
+    std::optional<Answer> answer_;
+    std::size_t step_ = 0;
+    std::size_t offset_ = 0;
+    bool paused_ = false;  // the pause of a Wait, or between two bytes of a Drip, is over
+    bool dead_ = false;
 };
 
 StandIn::StandIn(std::vector<Answer> queue, std::uint16_t port)
     : StandIn(FromQueue(std::move(queue)), port) {}
 
-StandIn::StandIn(Responder responder, std::uint16_t port) : responder_(std::move(responder)) {
-    listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (listen_fd_ < 0) throw std::runtime_error("stand-in: no socket");
-    int on = 1;
-    ::setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(port);
-    socklen_t len = sizeof addr;
-    if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(listen_fd_, 64) != 0 ||
-        ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0 ||
-        ::pipe2(wake_fds_, O_CLOEXEC | O_NONBLOCK) != 0) {
-        int err = errno;
-        ::close(listen_fd_);
+StandIn::StandIn(Responder responder, std::uint16_t port)
+    : responder_(std::move(responder)), io_(std::make_unique<Io>()) {
+    error_code error;
+    const tcp::endpoint at(asio::ip::address_v4::loopback(), port);
+    io_->acceptor.open(at.protocol(), error);
+    if (!error) io_->acceptor.set_option(tcp::acceptor::reuse_address(true), error);
+    if (!error) io_->acceptor.bind(at, error);
+    if (!error) io_->acceptor.listen(64, error);
+    if (error) {
         throw std::runtime_error("stand-in: cannot listen on 127.0.0.1:" + std::to_string(port) +
-                                 ": " + std::to_string(err));
+                                 ": " + error.message());
     }
-    port_ = ntohs(addr.sin_port);
-    thread_ = std::thread([this] { Run(); });
+    port_ = io_->acceptor.local_endpoint().port();
+    Accept();
+    thread_ = std::thread([this] { io_->context.run(); });
 }
 
 StandIn::~StandIn() { Stop(); }
 
+void StandIn::Accept() {
+    io_->acceptor.async_accept([this](error_code error, tcp::socket socket) {
+        if (error) return;
+        auto connection = std::make_shared<Connection>(*this, std::move(socket), ++connections_);
+        std::erase_if(io_->live, [](const auto& known) { return known.expired(); });
+        io_->live.push_back(connection);
+        connection->Start();
+        Accept();
+    });
+}
+
+// Closed on the server's own thread, which owns the connections, and then stopped there.
 void StandIn::Stop() {
-    if (!stopping_.exchange(true)) {
-        char byte = 1;
-        [[maybe_unused]] ssize_t n = ::write(wake_fds_[1], &byte, 1);
-    }
-    if (thread_.joinable()) thread_.join();
-    for (int* fd : {&listen_fd_, &wake_fds_[0], &wake_fds_[1]}) {
-        if (*fd >= 0) ::close(*fd);
-        *fd = -1;
-    }
+    if (!thread_.joinable()) return;
+    asio::post(io_->context, [this] {
+        error_code ignored;
+        io_->acceptor.close(ignored);
+        for (const auto& known : io_->live) {
+            if (auto connection = known.lock()) connection->End();
+        }
+        io_->context.stop();
+    });
+    thread_.join();
+}
+
+void StandIn::Keep(const std::string& request) {
+    if (!keep_requests_) return;
+    std::lock_guard lock(mutex_);
+    requests_.push_back(request);
 }
 
 std::string StandIn::Address(std::string_view target) const {
@@ -115,143 +260,6 @@ std::string StandIn::Address(std::string_view target) const {
 std::vector<std::string> StandIn::requests() const {
     std::lock_guard lock(mutex_);
     return requests_;
-}
-
-void StandIn::Run() {
-    std::vector<std::unique_ptr<Connection>> conns;
-    std::vector<pollfd> fds;
-    while (!stopping_.load()) {
-        const auto now = Clock::now();
-        int timeout = -1;
-        fds.assign({{wake_fds_[0], POLLIN, 0}, {listen_fd_, POLLIN, 0}});
-        for (const auto& c : conns) {
-            short events = c->in.size() < kMaxRequestBytes ? POLLIN : 0;
-            if (c->blocked) events |= POLLOUT;
-            fds.push_back({c->fd, events, 0});
-            if (c->waiting) {
-                auto left = std::chrono::ceil<std::chrono::milliseconds>(c->wake - now).count();
-                int ms = left < 0 ? 0 : static_cast<int>(left);
-                timeout = timeout < 0 ? ms : std::min(timeout, ms);
-            }
-        }
-        if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) break;
-        if (stopping_.load()) break;
-
-        if (fds[1].revents & POLLIN) {
-            int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-            if (fd >= 0) {
-                auto c = std::make_unique<Connection>();
-                c->fd = fd;
-                c->id = ++connections_;
-                conns.push_back(std::move(c));
-            }
-        }
-        for (std::size_t i = 0; i < conns.size(); ++i) {
-            Connection& c = *conns[i];
-            const short revents = i + 2 < fds.size() ? fds[i + 2].revents : short{0};
-            if (revents & POLLOUT) c.blocked = false;
-            if (revents & (POLLIN | POLLHUP | POLLERR)) {
-                char buf[16384];
-                for (;;) {
-                    ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
-                    if (n > 0) {
-                        c.in.append(buf, static_cast<std::size_t>(n));
-                        if (c.in.size() >= kMaxRequestBytes) break;
-                        continue;
-                    }
-                    // The client has gone: nobody is left to read what we would send.
-                    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-                        c.dead = true;
-                    }
-                    break;
-                }
-            }
-            if (!c.dead) Advance(c);
-        }
-        std::erase_if(conns, [](const auto& c) { return c->dead; });
-    }
-    conns.clear();
-}
-
-void StandIn::Advance(Connection& c) {
-    for (;;) {
-        if (!c.answer) {
-            std::size_t end = c.in.find("\r\n\r\n");
-            if (end == std::string::npos) {
-                if (c.in.size() >= kMaxRequestBytes) c.dead = true;
-                return;
-            }
-            Request request{c.in.substr(0, end + 4), c.id};
-            c.in.erase(0, end + 4);
-            if (keep_requests_) {
-                std::lock_guard lock(mutex_);
-                requests_.push_back(request.raw);
-            }
-            try {
-                c.answer = responder_(request);
-            } catch (...) {
-                c.answer = Answer().Close();
-            }
-            c.step = 0;
-            c.offset = 0;
-            c.waiting = false;
-        }
-        const Answer::Step* step = c.Current();
-        if (step == nullptr) {
-            c.answer.reset();  // kept alive: on to the next request
-            continue;
-        }
-        const auto now = Clock::now();
-        switch (step->kind) {
-            case Answer::Kind::kSend:
-            case Answer::Kind::kDrip: {
-                const std::string& bytes = *step->bytes;
-                if (c.offset == bytes.size()) {
-                    c.Next();
-                    continue;
-                }
-                const bool drip = step->kind == Answer::Kind::kDrip;
-                if (drip && c.waiting && now < c.wake) return;
-                std::size_t want = drip ? 1 : bytes.size() - c.offset;
-                ssize_t n = ::send(c.fd, bytes.data() + c.offset, want, MSG_NOSIGNAL);
-                if (n < 0) {
-                    if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                        c.blocked = true;
-                    } else if (errno != EINTR) {
-                        c.dead = true;
-                    }
-                    return;
-                }
-                c.offset += static_cast<std::size_t>(n);
-                if (drip && c.offset < bytes.size()) {
-                    c.waiting = true;
-                    c.wake = now + step->gap;
-                    return;
-                }
-                continue;
-            }
-            case Answer::Kind::kWait:
-                if (!c.waiting) {
-                    c.waiting = true;
-                    c.wake = now + step->gap;
-                }
-                if (now < c.wake) return;
-                c.Next();
-                continue;
-            case Answer::Kind::kStall:
-                return;
-            case Answer::Kind::kClose:
-                ::shutdown(c.fd, SHUT_WR);
-                c.dead = true;
-                return;
-            case Answer::Kind::kReset: {
-                linger abort{1, 0};
-                ::setsockopt(c.fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
-                c.dead = true;
-                return;
-            }
-        }
-    }
 }
 
 }  // namespace phrasecount::standin

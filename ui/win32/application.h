@@ -20,6 +20,9 @@ class TApplication final {
     // Starts COM for the accessibility texts and the task-bar button.
     void Initialize();
 
+    // Windows always has a desktop to show the window on.
+    static bool HasDisplay() { return true; }
+
     // Builds the form with all its controls, then runs its creation handler. The first
     // form created is the main form.
     template <class Form>

@@ -4,25 +4,21 @@
 
 #include <limits>
 
+#include "gbk/gbk.h"
+
 namespace phrasecount::toolkit {
 namespace {
 
 constexpr UINT kGbk = 936;
 constexpr wchar_t kReplacement = 0xFFFD;
 
-bool IsLead(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
-bool IsTrail(unsigned char byte) { return byte >= 0x40 && byte <= 0xFE && byte != 0x7F; }
-
 // The length of the character that starts at `at`: 2 for a lead and a trail byte, else 1.
 std::size_t CharLength(std::string_view bytes, std::size_t at) {
-    return at + 1 < bytes.size() && IsLead(static_cast<unsigned char>(bytes[at])) &&
-                   IsTrail(static_cast<unsigned char>(bytes[at + 1]))
-               ? 2
-               : 1;
+    return IsGbkPairAt(bytes, at) ? 2 : 1;
 }
 
 bool IsLoneLead(std::string_view bytes, std::size_t at) {
-    return IsLead(static_cast<unsigned char>(bytes[at])) && CharLength(bytes, at) == 1;
+    return IsGbkLeadByte(static_cast<unsigned char>(bytes[at])) && !IsGbkPairAt(bytes, at);
 }
 
 // Decodes a stretch without lone lead bytes through the code page, one unit per character;
@@ -106,13 +102,7 @@ std::wstring WideFromUtf8(std::string_view text) {
 
 std::wstring DisplayWide(std::string_view bytes) {
     if (bytes.size() <= kMaxShownBytes) return WideFromGbk(bytes);
-    std::size_t end = 0;
-    while (end < bytes.size()) {
-        const std::size_t next = end + CharLength(bytes, end);
-        if (next > kMaxShownBytes) break;
-        end = next;
-    }
-    std::wstring shown = WideFromGbk(bytes.substr(0, end));
+    std::wstring shown = WideFromGbk(GbkPrefix(bytes, kMaxShownBytes));
     shown.push_back(L'\x2026');  // …
     return shown;
 }

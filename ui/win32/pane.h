@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "control.h"
-#include "ui/toolkit/pane_bytes.h"
+#include "panes/pane_bytes.h"
 
 namespace phrasecount::toolkit {
 
@@ -48,7 +48,7 @@ class TPane : public TWinControl {
     int VisibleLines() const;
     std::wstring ControlText() const;
 
-    PaneBytes bytes_;
+    panes::PaneBytes bytes_;
 
   private:
     DWORD Style() const;
