@@ -62,8 +62,9 @@ void TLogPane::ShowMenu(LPARAM position) {
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, MF_ENABLED, kSelectAll, L"Select &All");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, MF_ENABLED, kSaveLogAs, L"Save Log As\x2026\tCtrl+S");
-    AppendMenuW(menu, MF_ENABLED, kOpenRunsFolder, L"Open Runs Folder");
+    // Access keys that none of the standard entries above them takes, as on Debian.
+    AppendMenuW(menu, MF_ENABLED, kSaveLogAs, L"&Save Log As\x2026\tCtrl+S");
+    AppendMenuW(menu, MF_ENABLED, kOpenRunsFolder, L"&Open Runs Folder");
     const UINT command = static_cast<UINT>(
         TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd_, nullptr));
     DestroyMenu(menu);

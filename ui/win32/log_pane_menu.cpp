@@ -12,22 +12,18 @@
 #include "error_box.h"
 #include "log_pane.h"
 #include "lookup/run_journal.h"
+#include "platform/paths.h"
 #include "platform/system.h"
 
 namespace phrasecount {
 namespace {
-
-std::string FolderOf(const std::string& path) {
-    const auto slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
 
 std::string ProposedLogFile(const std::string& folder) {
     const LocalTime now = LocalTimeNow();
     char name[64];
     std::snprintf(name, sizeof name, "phrasecount-%04d-%02d-%02d-%02d%02d%02d.txt", now.year,
                   now.month, now.day, now.hour, now.minute, now.second);
-    return folder + "\\" + name;
+    return JoinedPath(folder, name);
 }
 
 std::string AskWithFileDialog(const std::string& proposed) {
@@ -83,7 +79,7 @@ LogPaneMenu::LogPaneMenu(toolkit::TLogPane& pane, std::function<std::string()> p
 }
 
 void LogPaneMenu::SaveLogAs() {
-    const std::string path = ask_path(ProposedLogFile(FolderOf(phrase_file_())));
+    const std::string path = ask_path(ProposedLogFile(FolderOfPath(phrase_file_())));
     if (path.empty()) return;
     if (const std::optional<std::string> reason = SaveLogFile(path, pane_.GetText())) {
         toolkit::ShowErrorBox("Cannot save file \"" + path + "\". " + *reason);
