@@ -123,7 +123,8 @@ struct Framed {
 };
 const Framed kFramed[] = {{"result pane", phrasecount::form1::kMemo2},
                           {"log pane", phrasecount::form1::kMemo1},
-                          {"phrase box", phrasecount::form1::kEdit1}};
+                          {"phrase box", phrasecount::form1::kEdit1},
+                          {"phrase list", phrasecount::form1::kListBox1}};
 
 // Each side of the control's frame, a logical pixel wide, must show a frame line all along
 // (its corners left out, which the phrase box rounds): every device pixel along the side
