@@ -1,11 +1,5 @@
 #include "batch_run.h"
 
-#include <unistd.h>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
-#include <cerrno>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -18,40 +12,24 @@
 #include "lookup/search_host.h"
 #include "net/http_client.h"
 #include "options.h"
+#include "platform/console.h"
+#include "platform/output_file.h"
+#include "platform/process.h"
+#include "platform/stop_requests.h"
 #include "platform/system.h"
 #include "progress.h"
 #include "record_file.h"
 #include "records.h"
 #include "resume.h"
-#include "stop_signals.h"
 
 namespace phrasecount::batch {
 namespace {
 
-void Say(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t wrote = ::write(fd, text.data(), text.size());
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) return;
-        text.remove_prefix(static_cast<std::size_t>(wrote));
-    }
-}
+void Say(int fd, std::string_view text) { WriteAll(fd, text); }
 
 int BadInput(const Streams& streams, std::string_view message) {
     Say(streams.error, ErrorBoxText(message) + "\n");
     return ExitBadUsage;
-}
-
-// Every phrase allocates and frees a few buffers the size of its page (the body, the pane
-// text and its copy). By default glibc gives each back to the system when it is freed and
-// faults it in again for the next phrase, which cost two thirds of the CPU per phrase on
-// 100 KB pages. Kept: up to 32 MB of freed memory, and buffers below 4 MB on the heap.
-void KeepPageBuffers() {
-#ifdef __GLIBC__
-    ::mallopt(M_MMAP_THRESHOLD, 4 << 20);
-    ::mallopt(M_TRIM_THRESHOLD, 32 << 20);
-    ::mallopt(M_TOP_PAD, 1 << 20);
-#endif
 }
 
 // The phrases from `first` on: a resumed run goes through the rest of the list.
@@ -103,8 +81,8 @@ class Fetcher final : public PageFetcher {
 class SignalEvents final : public EventPump {
   public:
     void ProcessMessages() override {
-        if (taken_ == 0 && StopSignals::Received() != 0) {
-            taken_ = StopSignals::Received();
+        if (taken_ == 0 && StopRequests::Received() != 0) {
+            taken_ = StopRequests::Received();
             RequestStop();
         }
     }
@@ -196,14 +174,15 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
                 return BadInput(streams, "Cannot resume from file \"" + FullPath(options.output) +
                                              "\". " + recorded.error);
             keep_bytes = static_cast<long long>(recorded.keep_bytes);
-        } else if (::access(options.output.c_str(), F_OK) == 0) {
+        } else if (PathExists(options.output)) {
             return BadInput(
                 streams, "Cannot resume from file \"" + FullPath(options.output) + "\". " +
                              (earlier.reason.empty() ? "It is too large to load" : earlier.reason));
         }
     }
 
-    RecordFile file(streams.output);
+    // Records in UTF-8 (Tsv, Jsonl) are shown as such on a Windows console.
+    RecordFile file(streams.output, options.format == Format::Log ? TextCode::Gbk : TextCode::Utf8);
     if (!options.output.empty()) {
         const std::string error = RecordFile::Open(options.output, keep_bytes, file);
         if (!error.empty()) return BadInput(streams, error);
@@ -211,9 +190,9 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
     if (keep_bytes <= 0 && !file.Write(FileHeader(options.format)))
         return BadInput(streams, file.error());
 
-    StopSignals signals;
+    StopRequests stop_requests;
     const long long total = static_cast<long long>(phrases_of_file.size());
-    Progress progress(streams.error, !options.quiet && ::isatty(streams.error) == 1,
+    Progress progress(streams.error, !options.quiet && IsConsole(streams.error),
                       static_cast<long long>(recorded.records), total);
     PhraseList phrases(phrases_of_file, recorded.records);
     ResultPane result;
@@ -221,9 +200,11 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
     Fetcher fetcher;
     SignalEvents events;
     Recorder recorder(options.format, file, progress, recorded.records,
-                      options.output.empty() && ::isatty(streams.output) == 1);
+                      options.output.empty() && IsConsole(streams.output));
 
-    KeepPageBuffers();
+    // Every phrase allocates and frees a few buffers the size of its page (the body, the
+    // pane text and its copy).
+    KeepFreedMemory();
     RunLookup({.phrases = phrases,
                .result = result,
                .log = recorder,

@@ -4,8 +4,9 @@
 
 #include "batch/batch_run.h"
 #include "lookup/lookup_run.h"
+#include "platform/process.h"
 
 int main(int argc, char** argv) {
     phrasecount::SystemPause pause;
-    return phrasecount::batch::RunBatch(std::vector<std::string>(argv + 1, argv + argc), pause);
+    return phrasecount::batch::RunBatch(phrasecount::ProgramArguments(argc, argv), pause);
 }

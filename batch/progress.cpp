@@ -1,12 +1,11 @@
 #include "progress.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 
 #include "lookup/lookup_run.h"
-#include "stop_signals.h"
+#include "platform/console.h"
+#include "platform/stop_requests.h"
 
 namespace phrasecount::batch {
 namespace {
@@ -21,14 +20,8 @@ std::string Duration(long long seconds) {
     return text;
 }
 
-void WriteAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
-        if (wrote <= 0) return;  // the terminal is gone: the records matter, not this
-        done += static_cast<std::size_t>(wrote);
-    }
-}
+// A terminal that is gone is no matter: the records are, not this line.
+void Draw(int fd, const std::string& text) { WriteAll(fd, text); }
 
 }  // namespace
 
@@ -51,24 +44,24 @@ void Progress::PhraseDone(long long done, int failures) {
     const double left = per_phrase * static_cast<double>(total_ - done);
     char head[96];
     std::snprintf(head, sizeof head, "\rphrase %lld of %lld, %d failed, ", done, total_, failures);
-    WriteAll(fd_, std::string(head) + Duration(static_cast<long long>(elapsed)) + " elapsed, " +
-                      Duration(static_cast<long long>(left + 0.5)) + " left\x1b[K");
+    Draw(fd_, std::string(head) + Duration(static_cast<long long>(elapsed)) + " elapsed, " +
+                  Duration(static_cast<long long>(left + 0.5)) + " left\x1b[K");
     drawn_ = true;
-    StopSignals::SetProgressShown(true);
+    StopRequests::SetLineOpen(true);
 }
 
 void Progress::Clear() {
     if (!drawn_) return;
-    WriteAll(fd_, "\r\x1b[K");
+    Draw(fd_, "\r\x1b[K");
     drawn_ = false;
-    StopSignals::SetProgressShown(false);
+    StopRequests::SetLineOpen(false);
 }
 
 void Progress::Finish() {
     if (!drawn_) return;
-    WriteAll(fd_, "\n");
+    Draw(fd_, "\n");
     drawn_ = false;
-    StopSignals::SetProgressShown(false);
+    StopRequests::SetLineOpen(false);
 }
 
 }  // namespace phrasecount::batch

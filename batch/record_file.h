@@ -3,14 +3,16 @@
 #include <string>
 #include <string_view>
 
+#include "platform/console.h"
+
 namespace phrasecount::batch {
 
 // Where the records go: standard output or a file. Each Write goes to the system before
 // it returns, so a record written is a record kept whatever ends the process next.
 class RecordFile {
   public:
-    // Takes fd (not owned) as it is.
-    explicit RecordFile(int fd) : fd_(fd) {}
+    // Takes fd (not owned) as it is. `code` is what the records are written in.
+    explicit RecordFile(int fd, TextCode code = TextCode::Gbk) : fd_(fd), code_(code) {}
     ~RecordFile();
     RecordFile(const RecordFile&) = delete;
     RecordFile& operator=(const RecordFile&) = delete;
@@ -24,6 +26,7 @@ class RecordFile {
 
   private:
     int fd_ = -1;
+    TextCode code_ = TextCode::Gbk;
     bool owned_ = false;
     std::string path_;
     std::string error_;
