@@ -42,7 +42,8 @@ SystemFailure WriteToConsole(HANDLE console, std::string_view bytes, TextCode co
     // a console takes only when asked to.
     DWORD mode = 0;
     if (GetConsoleMode(console, &mode) && (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) == 0)
-        SetConsoleMode(console, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+        SetConsoleMode(console,
+                       mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
     const std::wstring wide = WideText(bytes, code);
     std::wstring_view left = wide;
     while (!left.empty()) {

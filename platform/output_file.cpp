@@ -20,10 +20,9 @@ namespace phrasecount {
 
 OutputFile OpenOutputFile(const std::string& path, long long keep_bytes) {
     OutputFile file;
-    const HANDLE handle = CreateFileW(windows::WideFromGbk(path).c_str(), GENERIC_WRITE,
-                                      FILE_SHARE_READ, nullptr,
-                                      keep_bytes < 0 ? CREATE_ALWAYS : OPEN_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle =
+        CreateFileW(windows::WideFromGbk(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                    keep_bytes < 0 ? CREATE_ALWAYS : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         file.reason = windows::SystemMessage(GetLastError());
         return file;
@@ -31,8 +30,8 @@ OutputFile OpenOutputFile(const std::string& path, long long keep_bytes) {
     file.opened = true;
     LARGE_INTEGER keep{};
     keep.QuadPart = keep_bytes;
-    if (keep_bytes >= 0 && (!SetFilePointerEx(handle, keep, nullptr, FILE_BEGIN) ||
-                            !SetEndOfFile(handle))) {
+    if (keep_bytes >= 0 &&
+        (!SetFilePointerEx(handle, keep, nullptr, FILE_BEGIN) || !SetEndOfFile(handle))) {
         file.reason = windows::SystemMessage(GetLastError());
         CloseHandle(handle);
         return file;
