@@ -5,9 +5,8 @@
 #ifdef _WIN32
 
 #include <gtest/gtest.h>
-#include <windows.h>
-
 #include <io.h>
+#include <windows.h>
 
 #include <filesystem>
 #include <fstream>
@@ -66,7 +65,8 @@ TEST(WindowsGbkNames, FilesAndFoldersNamedInGbkAreTheOnesOfThoseCharacters) {
     ASSERT_EQ(journal.Create(nested + "\\" + kList + ".log", reason), NewFile::Outcome::Created)
         << reason;
     journal.Close();
-    EXPECT_TRUE(std::filesystem::exists(dir.path() / L"\u76F6" / kListWide / (kListWide + L".log")));
+    EXPECT_TRUE(
+        std::filesystem::exists(dir.path() / L"\u76F6" / kListWide / (kListWide + L".log")));
     SetCurrentDirectoryW(std::filesystem::temp_directory_path().wstring().c_str());
 }
 
