@@ -6,27 +6,39 @@ FUZZ_SECONDS ?= 60
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 
-.PHONY: all deps configure build test test-sanitize fuzz windows-deps windows test-windows cross-check \
-	demo run bench package clean
+.PHONY: all programs deps test-deps configure build test test-sanitize fuzz windows-deps windows \
+	test-windows cross-check demo run bench package clean
 
-all: build
+# Plain `make`: the programs, with only what building them needs. A build folder that
+# `make test` configured keeps its tests.
+all: programs
 
 deps:
 	@tools/install-deps.sh
 
+test-deps: deps
+	@tools/install-deps.sh tools/packages-test.txt
+
 $(BUILD)/build.ninja: | deps
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) -DPHRASECOUNT_BUILD_TESTS=OFF \
+		-DPHRASECOUNT_BUILD_BENCH=OFF
 
 configure: $(BUILD)/build.ninja
 
-build: deps configure
+programs: deps configure
+	cmake --build $(BUILD)
+
+# Everything, the tests and the benchmarks included.
+build: test-deps
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) -DPHRASECOUNT_BUILD_TESTS=ON \
+		-DPHRASECOUNT_BUILD_BENCH=ON
 	cmake --build $(BUILD)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure --timeout 300
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
-test-sanitize: deps
+test-sanitize: test-deps
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 		-DPHRASECOUNT_SANITIZE=ON -DPHRASECOUNT_BUILD_BENCH=OFF
 	cmake --build $(SANITIZE_BUILD)
@@ -46,7 +58,8 @@ fuzz: deps
 # The Windows build: phrasecount-batch.exe, cross-built with MinGW-w64 from the same sources
 # as the Debian program. `test-windows` runs it and the test suites under Wine, headless,
 # beside the Debian build's program and stand-in. $(WINDOWS_BUILD) keeps Wine's prefix and
-# the locales the tests run under, so only the first run waits for their set-up.
+# the locales the tests run under, so only the first run waits for their set-up. Not part
+# of `make test`.
 WINDOWS_BUILD ?= build-windows
 
 windows-deps:
@@ -72,14 +85,15 @@ cross-check: test-windows
 demo: build
 	tools/demo.sh $(BUILD)
 
-run: build
+# The project folder's end.txt, which the user makes (tools/demo/phrases.txt is a sample).
+run: programs
 	$(BUILD)/phrasecount
 
 bench: build
 	tools/bench.sh $(BUILD)
 
 # Rewrites every C++ file to the project's layout (.clang-format); `make test` checks it.
-format: deps
+format: test-deps
 	tools/format.sh
 
 # A .deb of the program, its menu entry and its icon: $(BUILD)/phrasecount_<version>_<arch>.deb.

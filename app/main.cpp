@@ -1,11 +1,16 @@
 #include <QApplication>
 #include <QIcon>
-#include <iostream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "lookup/error_text.h"
 #include "lookup/phrase_file.h"
 #include "lookup/search_host.h"
+#include "platform/system.h"
 #include "ui/Unit1.h"
 #include "ui/command_line.h"
 #include "ui/toolkit/application.h"
@@ -16,8 +21,28 @@ using phrasecount::toolkit::Application;
 
 namespace {
 
-// The exit status of a command line that is refused.
+constexpr std::string_view kProgram = "phrasecount";
+
+// The exit status of a command line, or a SEARCH_HOST, that is refused.
 constexpr int kUsageStatus = 2;
+// The exit status when there is no display to show the window on.
+constexpr int kNoDisplayStatus = 1;
+
+void Say(std::FILE* stream, std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
+}
+
+// On standard error always, so that it is read also where no box can be shown; then in the
+// error box when there is a display.
+int Refuse(std::string_view message) {
+    Say(stderr, phrasecount::ProgramMessage(kProgram, message));
+    if (!Application->HasDisplay()) return kUsageStatus;
+    Application->Initialize();
+    phrasecount::toolkit::ShowErrorBox(message);
+    Application->Finalize();
+    return kUsageStatus;
+}
 
 // Docks and task bars show the window with this icon, also where the icon is not installed.
 void SetWindowIcon() {
@@ -32,26 +57,34 @@ void SetWindowIcon() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    phrasecount::LetFileSizeLimitFailWrites();
     // Help and the version need no display.
     const CommandLine command =
         phrasecount::ReadCommandLine(std::vector<std::string>(argv, argv + argc));
     if (command.action == CommandLine::Action::ShowHelp ||
         command.action == CommandLine::Action::ShowVersion) {
-        std::cout << command.text << std::flush;
-        return 0;
-    }
-    Application->Initialize();
-    if (command.action == CommandLine::Action::Refuse) {
-        phrasecount::toolkit::ShowErrorBox(command.text);
-        Application->Finalize();
+        errno = 0;
+        if (std::fwrite(command.text.data(), 1, command.text.size(), stdout) ==
+                command.text.size() &&
+            std::fflush(stdout) == 0)
+            return 0;
+        Say(stderr,
+            phrasecount::ProgramMessage(kProgram, std::string("Cannot write standard output. ") +
+                                                      std::strerror(errno != 0 ? errno : EIO)));
         return kUsageStatus;
     }
+    if (command.action == CommandLine::Action::Refuse) return Refuse(command.text);
     // A host that would change the request is refused before any window exists.
-    if (const phrasecount::SearchHostSetting host = phrasecount::SearchHost(); !host.ok()) {
-        phrasecount::toolkit::ShowErrorBox(host.error);
-        Application->Finalize();
-        return 1;
+    if (const phrasecount::SearchHostSetting host = phrasecount::SearchHost(); !host.ok())
+        return Refuse(host.error);
+    if (!Application->HasDisplay()) {
+        Say(stderr, phrasecount::ProgramMessage(
+                        kProgram,
+                        "No display to show the window on (DISPLAY and WAYLAND_DISPLAY are "
+                        "unset); phrasecount-batch looks the phrases up without one"));
+        return kNoDisplayStatus;
     }
+    Application->Initialize();
     if (!command.phrase_file.empty()) phrasecount::SetStartupPhraseFile(command.phrase_file);
     SetWindowIcon();
     Application->CreateForm(Form1);

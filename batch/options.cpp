@@ -11,42 +11,56 @@ namespace phrasecount::batch {
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     ParsedCommandLine parsed;
     Options& o = parsed.options;
+    // CLI11 does not wrap: the texts are broken by hand to fit 80 columns, the options'
+    // column included.
     CLI::App app{
-        "Looks up every phrase of a phrase file (GBK text, one per line) on the search "
-        "service, one a second, and writes what the window's log pane would show, or a "
+        "Looks up every phrase of a phrase file (GBK text, one per line) on the search\n"
+        "service, one a second, and writes what the window's log pane would show, or a\n"
         "table of the counts.",
         "phrasecount-batch"};
     app.add_option("FILE", o.phrase_file, "The phrase file; - reads standard input")
         ->capture_default_str();
-    app.add_option("--host", o.host, "The search service's host[:port], instead of SEARCH_HOST");
-    app.add_option("-o,--output", o.output, "Write the records to this file, not standard output");
+    app.add_option("--host", o.host, "The search service's host[:port], instead of\nSEARCH_HOST")
+        ->type_name("HOST");
+    app.add_option("-o,--output", o.output,
+                   "Write the records to this file, not standard\noutput; - is standard output")
+        ->type_name("FILE");
     const std::map<std::string, Format> formats{
-        {"log", Format::Log}, {"tsv", Format::Tsv}, {"jsonl", Format::Jsonl}};
+        {"log", Format::Log}, {"tsv", Format::Tsv}, {"jsonl", Format::Jsonl}, {"csv", Format::Csv}};
     std::string format = "log";
     app.add_option("-f,--format", format,
-                   "log: the log pane's lines (GBK, CR LF); tsv or jsonl: UTF-8 records of "
-                   "index, phrase, count, fragment and outcome")
-        ->check(CLI::IsMember({"log", "tsv", "jsonl"}))
-        ->type_name("log|tsv|jsonl")
-        ->capture_default_str();
+                   "log (default): the log pane's lines (GBK, CR LF;\n"
+                   "on a terminal, in its encoding); tsv, jsonl or\n"
+                   "csv: UTF-8 records of index, phrase, count,\n"
+                   "fragment and outcome")
+        ->check(CLI::IsMember({"log", "tsv", "jsonl", "csv"}).description(""))
+        ->type_name("log|tsv|jsonl|csv");
     app.add_flag("--resume", o.resume,
-                 "Go on after the last phrase recorded in the --output file, appending");
-    app.add_flag("-q,--quiet", o.quiet, "No progress line on standard error");
-    app.set_version_flag("--version", std::string("phrasecount-batch ") + PHRASECOUNT_VERSION);
+                 "Go on after the last phrase recorded in the\n--output file, appending");
+    app.add_flag("-q,--quiet", o.quiet,
+                 "No progress line, no reasons for failures and\nno summary on standard error");
+    app.set_help_flag("-h,--help", "Print this help and exit");
+    app.set_version_flag("-V,--version", std::string("phrasecount-batch ") + PHRASECOUNT_VERSION,
+                         "Print the version and exit");
 
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
     std::ostringstream out, err;
     try {
         app.parse(reversed);
+        if (o.output == "-") o.output.clear();
         if (o.resume && o.output.empty())
-            throw CLI::ValidationError("--resume", "--resume needs --output naming the file");
+            throw CLI::ValidationError("--resume needs --output naming a file");
     } catch (const CLI::ParseError& error) {
-        const int code = app.exit(error, out, err);
-        parsed.status =
-            code == static_cast<int>(CLI::ExitCodes::Success) ? ExitListDone : ExitBadUsage;
-        parsed.out_text = out.str();
-        parsed.err_text = err.str();
+        if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
+            app.exit(error, out, err);
+            parsed.status = ExitListDone;
+            parsed.out_text = out.str();
+            return parsed;
+        }
+        parsed.status = ExitBadUsage;
+        parsed.err_text = std::string(kProgramName) + ": " + error.what() + "\nTry '" +
+                          std::string(kProgramName) + " --help' for more information.\n";
         return parsed;
     }
     o.format = formats.at(format);

@@ -2,16 +2,20 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "records.h"
 
 namespace phrasecount::batch {
 
+// What every message of the program on standard error starts with, before ": ".
+inline constexpr std::string_view kProgramName = "phrasecount-batch";
+
 struct Options {
     std::string phrase_file = "end.txt";  // "-": standard input
     std::optional<std::string> host;      // instead of SEARCH_HOST
-    std::string output;                   // empty: standard output
+    std::string output;                   // empty (or "-" given): standard output
     Format format = Format::Log;
     bool resume = false;
     bool quiet = false;

@@ -1,11 +1,13 @@
 #include "progress.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "lookup/lookup_run.h"
-#include "platform/console.h"
 #include "platform/stop_requests.h"
+#include "platform/terminal.h"
 
 namespace phrasecount::batch {
 namespace {
@@ -20,13 +22,15 @@ std::string Duration(long long seconds) {
     return text;
 }
 
-// A terminal that is gone is no matter: the records are, not this line.
-void Draw(int fd, const std::string& text) { WriteAll(fd, text); }
+bool TerminalTakesEscapes() {
+    const char* term = std::getenv("TERM");
+    return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
+}
 
 }  // namespace
 
 Progress::Progress(int fd, bool shown, long long first, long long total)
-    : fd_(fd), shown_(shown), first_(first), total_(total) {}
+    : fd_(fd), shown_(shown), escapes_(TerminalTakesEscapes()), first_(first), total_(total) {}
 
 void Progress::PhraseDone(long long done, int failures) {
     if (!shown_) return;
@@ -43,24 +47,50 @@ void Progress::PhraseDone(long long done, int failures) {
                      : 0.0;
     const double left = per_phrase * static_cast<double>(total_ - done);
     char head[96];
-    std::snprintf(head, sizeof head, "\rphrase %lld of %lld, %d failed, ", done, total_, failures);
-    Draw(fd_, std::string(head) + Duration(static_cast<long long>(elapsed)) + " elapsed, " +
-                  Duration(static_cast<long long>(left + 0.5)) + " left\x1b[K");
+    std::snprintf(head, sizeof head, "phrase %lld of %lld, %d failed, ", done, total_, failures);
+    Draw(std::string(head) + Duration(static_cast<long long>(elapsed)) + " elapsed, " +
+         Duration(static_cast<long long>(left + 0.5)) + " left");
+}
+
+void Progress::Redraw() {
+    if (drawn_) Draw(line_);
+}
+
+void Progress::Draw(const std::string& line) {
+    line_ = line;
+    // The last column stays free: a row filled to its end moves some terminals' cursor to
+    // the next row, and "\r" would then redraw below the line instead of over it.
+    const int columns = TerminalColumns(fd_);
+    std::string shown = columns > 1 && line.size() >= static_cast<std::size_t>(columns)
+                            ? line.substr(0, static_cast<std::size_t>(columns - 1))
+                            : line;
+    std::string text = "\r" + shown;
+    if (escapes_) {
+        text += "\x1b[K";
+    } else if (drawn_ && drawn_width_ > shown.size()) {
+        const std::size_t blanks = drawn_width_ - shown.size();
+        text += std::string(blanks, ' ') + std::string(blanks, '\b');
+    }
+    WriteAll(fd_, text);  // a terminal that is gone is no matter: the records are
     drawn_ = true;
+    drawn_width_ = shown.size();
     StopRequests::SetLineOpen(true);
 }
 
 void Progress::Clear() {
     if (!drawn_) return;
-    Draw(fd_, "\r\x1b[K");
+    WriteAll(fd_,
+             escapes_ ? std::string("\r\x1b[K") : "\r" + std::string(drawn_width_, ' ') + "\r");
     drawn_ = false;
+    drawn_width_ = 0;
     StopRequests::SetLineOpen(false);
 }
 
 void Progress::Finish() {
     if (!drawn_) return;
-    Draw(fd_, "\n");
+    WriteAll(fd_, "\n");
     drawn_ = false;
+    drawn_width_ = 0;
     StopRequests::SetLineOpen(false);
 }
 

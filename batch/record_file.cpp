@@ -1,8 +1,8 @@
 #include "record_file.h"
 
-#include "platform/console.h"
 #include "platform/output_file.h"
 #include "platform/system.h"
+#include "platform/terminal.h"
 
 namespace phrasecount::batch {
 
@@ -21,11 +21,16 @@ std::string RecordFile::Open(const std::string& path, long long keep_bytes, Reco
     return {};
 }
 
+long long RecordFile::Position() const { return OutputPosition(fd_); }
+
 bool RecordFile::Write(std::string_view bytes) {
+    const long long before = Position();
     const SystemFailure failure = WriteAll(fd_, bytes, code_);
     if (!failure) return true;
     const std::string name = path_.empty() ? "standard output" : "file \"" + FullPath(path_) + "\"";
     error_ = "Cannot write " + name + ". " + *failure;
+    // Shortening a file needs no room, so the part written can always go again.
+    if (before >= 0) CutOutputFile(fd_, before);
     return false;
 }
 

@@ -3,12 +3,14 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
+#include "platform/terminal.h"
 
 namespace phrasecount::batch {
 
 // Where the records go: standard output or a file. Each Write goes to the system before
-// it returns, so a record written is a record kept whatever ends the process next.
+// it returns, so a record written is a record kept whatever ends the process next. A write
+// that fails part way (a full disk, a file-size limit) is taken back from a file, so that
+// the file ends in whole records.
 class RecordFile {
   public:
     // Takes fd (not owned) as it is. `code` is what the records are written in.
@@ -23,6 +25,10 @@ class RecordFile {
 
     bool Write(std::string_view bytes);
     const std::string& error() const { return error_; }
+    int descriptor() const { return fd_; }
+
+    // Where the next byte goes in a file; -1 for a pipe or a terminal.
+    long long Position() const;
 
   private:
     int fd_ = -1;

@@ -3,35 +3,63 @@
 #include <nlohmann/json.hpp>
 
 #include "gbk_text.h"
+#include "lookup/lookup_run.h"
 #include "page_count.h"
 
 namespace phrasecount::batch {
 
+namespace {
+
+// A field as RFC 4180 writes it: in quotes, its quotes doubled, when it holds a comma, a
+// quote or a line break; as it is otherwise.
+std::string CsvField(std::string field) {
+    if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
+    std::string quoted = "\"";
+    for (const char c : field) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
+}  // namespace
+
 std::string_view FileHeader(Format format) {
-    return format == Format::Tsv ? "index\tphrase\tcount\tfragment\toutcome\n" : "";
+    switch (format) {
+        case Format::Tsv:
+            return "index\tphrase\tcount\tfragment\toutcome\n";
+        case Format::Csv:
+            return "index,phrase,count,fragment,outcome\r\n";
+        default:
+            return "";
+    }
 }
 
 std::string Outcome(const Record& record) {
-    return record.ok ? "ok" : "failed: " + std::string(record.failure);
+    if (record.ok) return "ok";
+    return (record.blocked ? "blocked: " : "failed: ") + std::string(record.failure);
 }
 
 std::string PhraseField(Format format, std::string_view phrase) {
-    return GbkToUtf8(phrase, format == Format::Tsv ? Escapes::BytesAndBreaks : Escapes::Bytes);
+    switch (format) {
+        case Format::Tsv:
+            return GbkToUtf8(phrase, Escapes::BytesAndBreaks);
+        case Format::Csv:
+            return GbkToUtf8(phrase, Escapes::BytesAndControls);
+        default:
+            return GbkToUtf8(phrase, Escapes::Bytes);
+    }
 }
 
 std::string FormatRecord(Format format, const Record& record) {
     switch (format) {
-        case Format::Log: {
-            std::string line(record.phrase);
-            line += ':';
-            line += record.fragment;
-            line += "\r\n";
-            return line;
-        }
+        case Format::Log:
+            return LogLine(record.phrase, record.fragment) + "\r\n";
         case Format::Tsv: {
             std::string row = std::to_string(record.number);
             for (const std::string& field :
-                 {PhraseField(format, record.phrase), std::string(PageCount(record.fragment)),
+                 {PhraseField(format, record.phrase),
+                  record.count ? std::to_string(*record.count) : std::string(),
                   GbkToUtf8(record.fragment, Escapes::BytesAndBreaks),
                   GbkToUtf8(Outcome(record), Escapes::BytesAndBreaks)}) {
                 row += '\t';
@@ -45,12 +73,26 @@ std::string FormatRecord(Format format, const Record& record) {
             nlohmann::ordered_json object;
             object["index"] = record.number;
             object["phrase"] = PhraseField(format, record.phrase);
-            const std::string_view count = PageCount(record.fragment);
-            object["count"] = count.empty() ? nlohmann::ordered_json(nullptr)
-                                            : nlohmann::ordered_json(std::string(count));
+            object["count"] = record.count ? nlohmann::ordered_json(*record.count)
+                                           : nlohmann::ordered_json(nullptr);
             object["fragment"] = GbkToUtf8(record.fragment, Escapes::Bytes);
             object["outcome"] = GbkToUtf8(Outcome(record), Escapes::Bytes);
             return object.dump() + '\n';
+        }
+        case Format::Csv: {
+            // Line breaks and tabs stay as they are, inside quotes; bytes that are not GBK
+            // text are \xNN and a backslash \\, as in Jsonl, so every field reads back whole.
+            std::string row = std::to_string(record.number);
+            for (std::string field :
+                 {PhraseField(format, record.phrase),
+                  record.count ? std::to_string(*record.count) : std::string(),
+                  GbkToUtf8(record.fragment, Escapes::BytesAndControls),
+                  GbkToUtf8(Outcome(record), Escapes::BytesAndControls)}) {
+                row += ',';
+                row += CsvField(std::move(field));
+            }
+            row += "\r\n";
+            return row;
         }
     }
     return {};

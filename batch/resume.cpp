@@ -1,5 +1,8 @@
 #include "resume.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 namespace phrasecount::batch {
@@ -7,49 +10,71 @@ namespace {
 
 constexpr std::string_view kNotThisList = "It does not hold the records of this phrase list";
 
+Recorded NotThisList() {
+    Recorded refused;
+    refused.error = kNotThisList;
+    return refused;
+}
+
 bool StartsWith(std::string_view text, std::string_view head) {
     return text.substr(0, head.size()) == head;
 }
 
-// Whether the text begins record `index`, or is a cut-short beginning of it.
-bool BeginsRecord(std::string_view text, const std::vector<std::string_view>& phrases,
-                  std::size_t index) {
-    if (index >= phrases.size()) return false;
-    const std::string head = std::string(phrases[index]) + ':';
-    return StartsWith(text, head) || StartsWith(head, text);
+// FNV-1a, 64 bits: enough to tell a mark of this file from one left by another run.
+std::uint64_t RecordHash(std::string_view record) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char c : record) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ULL;
+    }
+    return hash;
 }
 
-// A log record is the phrase, a colon, the fragment and CR LF, and a fragment may hold CR
-// LF pairs of its own. A record ends at the first CR LF after which the file ends or the
-// next phrase's record begins. So a fragment that holds a line starting with the next
-// phrase and a colon would be taken for two records; no other line is.
-Recorded ReadLog(std::string_view file, const std::vector<std::string_view>& phrases) {
+// "<number> <end> <hash>": decimal, decimal, 16 lower-case hex digits.
+bool ParseMark(std::string_view line, std::uint64_t& number, std::uint64_t& end,
+               std::uint64_t& hash) {
+    const auto field = [&line](std::uint64_t& value, int base, char stop) {
+        const char* first = line.data();
+        const char* last = line.data() + line.size();
+        const char* next = std::find(first, last, stop);
+        if (next == first) return false;
+        const auto [ptr, ec] = std::from_chars(first, next, value, base);
+        if (ec != std::errc() || ptr != next) return false;
+        line.remove_prefix(static_cast<std::size_t>(next - first) + (next == last ? 0 : 1));
+        return true;
+    };
+    return field(number, 10, ' ') && field(end, 10, ' ') && line.size() == 16 &&
+           field(hash, 16, '\0') && line.empty();
+}
+
+// The records the marks prove, from the first on; the first mark that does not hold ends it.
+Recorded ReadLog(std::string_view file, const PhraseIndex& phrases, std::string_view marks) {
     Recorded recorded;
-    std::size_t pos = 0;
-    while (pos < file.size()) {
+    // Not this list's log at all: refused rather than written over.
+    if (!file.empty()) {
+        const std::string head =
+            phrases.size() == 0 ? std::string() : std::string(phrases[0]) + ':';
+        if (head.empty() || !(StartsWith(file, head) || StartsWith(head, file)))
+            return NotThisList();
+    }
+    for (std::size_t pos = 0;;) {
+        const std::size_t lf = marks.find('\n', pos);
+        if (lf == std::string_view::npos) break;
+        std::uint64_t number = 0, end = 0, hash = 0;
         const std::size_t index = recorded.records;
-        if (index >= phrases.size()) return {0, 0, std::string(kNotThisList)};
-        const std::string head = std::string(phrases[index]) + ':';
-        const std::string_view rest = file.substr(pos);
-        if (!StartsWith(rest, head)) {
-            if (StartsWith(head, rest)) break;  // cut short inside the phrase
-            return {0, 0, std::string(kNotThisList)};
-        }
-        std::size_t end = std::string_view::npos;
-        for (std::size_t search = pos + head.size();;) {
-            const std::size_t cr_lf = file.find("\r\n", search);
-            if (cr_lf == std::string_view::npos) break;
-            const std::size_t after = cr_lf + 2;
-            if (after == file.size() || BeginsRecord(file.substr(after), phrases, index + 1)) {
-                end = after;
-                break;
-            }
-            search = after;
-        }
-        if (end == std::string_view::npos) break;  // cut short inside the fragment
-        pos = end;
+        if (!ParseMark(marks.substr(pos, lf - pos), number, end, hash) || index >= phrases.size() ||
+            number != index + 1 || end <= recorded.keep_bytes || end > file.size())
+            break;
+        const std::string_view record =
+            file.substr(recorded.keep_bytes, static_cast<std::size_t>(end) - recorded.keep_bytes);
+        if (!StartsWith(record, std::string(phrases[index]) + ':') ||
+            record.size() < phrases[index].size() + 3 || !record.ends_with("\r\n") ||
+            RecordHash(record) != hash)
+            break;
         recorded.records = index + 1;
-        recorded.keep_bytes = pos;
+        recorded.keep_bytes = static_cast<std::size_t>(end);
+        recorded.keep_mark_bytes = lf + 1;
+        pos = lf + 1;
     }
     return recorded;
 }
@@ -57,7 +82,7 @@ Recorded ReadLog(std::string_view file, const std::vector<std::string_view>& phr
 // Tsv and Jsonl: one record per LF-ended line; the phrase field must be the list's.
 template <class PhraseOf>
 Recorded ReadLines(Format format, std::string_view file, std::size_t from,
-                   const std::vector<std::string_view>& phrases, PhraseOf phrase_of) {
+                   const PhraseIndex& phrases, PhraseOf phrase_of) {
     Recorded recorded;
     recorded.keep_bytes = from;
     std::size_t pos = from;
@@ -70,7 +95,7 @@ Recorded ReadLines(Format format, std::string_view file, std::size_t from,
         if (index >= phrases.size() || !phrase_of(file.substr(pos, lf - pos), number, phrase) ||
             number != static_cast<long long>(index + 1) ||
             phrase != PhraseField(format, phrases[index]))
-            return {0, 0, std::string(kNotThisList)};
+            return NotThisList();
         pos = lf + 1;
         recorded.records = index + 1;
         recorded.keep_bytes = pos;
@@ -105,21 +130,74 @@ bool JsonFields(std::string_view line, long long& number, std::string& phrase) {
     return true;
 }
 
+// Csv: a record ends at the first CR LF outside quotes, so a fragment's line breaks stay
+// inside their record. The second field is the phrase, unquoted first.
+Recorded ReadCsv(std::string_view file, const PhraseIndex& phrases) {
+    const std::string_view header = FileHeader(Format::Csv);
+    if (StartsWith(header, file)) return {};  // no header yet, or part of it
+    if (!StartsWith(file, header)) return NotThisList();
+    Recorded recorded;
+    recorded.keep_bytes = header.size();
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (std::size_t pos = header.size(); pos < file.size(); ++pos) {
+        const char c = file[pos];
+        if (quoted) {
+            if (c != '"') {
+                fields.back() += c;
+            } else if (pos + 1 < file.size() && file[pos + 1] == '"') {
+                fields.back() += '"';
+                ++pos;
+            } else {
+                quoted = false;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            fields.emplace_back();
+        } else if (c == '\r' && pos + 1 < file.size() && file[pos + 1] == '\n') {
+            const std::size_t index = recorded.records;
+            if (index >= phrases.size() || fields.size() != 5 ||
+                fields[0] != std::to_string(index + 1) ||
+                fields[1] != PhraseField(Format::Csv, phrases[index]))
+                return NotThisList();
+            ++pos;
+            recorded.records = index + 1;
+            recorded.keep_bytes = pos + 1;
+            fields.assign(1, std::string());
+        } else {
+            fields.back() += c;
+        }
+    }
+    return recorded;  // what follows the last CR LF is a record cut short
+}
+
 }  // namespace
 
-Recorded ReadRecorded(Format format, std::string_view file,
-                      const std::vector<std::string_view>& phrases) {
+std::string MarksPath(const std::string& output) { return output + ".resume"; }
+
+std::string RecordMark(long long number, std::uint64_t end, std::string_view record) {
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx",
+                  static_cast<unsigned long long>(RecordHash(record)));
+    return std::to_string(number) + ' ' + std::to_string(end) + ' ' + hash + '\n';
+}
+
+Recorded ReadRecorded(Format format, std::string_view file, const PhraseIndex& phrases,
+                      std::string_view marks) {
     switch (format) {
         case Format::Log:
-            return ReadLog(file, phrases);
+            return ReadLog(file, phrases, marks);
         case Format::Tsv: {
             const std::string_view header = FileHeader(format);
             if (StartsWith(header, file)) return {};  // no header yet, or part of it
-            if (!StartsWith(file, header)) return {0, 0, std::string(kNotThisList)};
+            if (!StartsWith(file, header)) return NotThisList();
             return ReadLines(format, file, header.size(), phrases, TsvFields);
         }
         case Format::Jsonl:
             return ReadLines(format, file, 0, phrases, JsonFields);
+        case Format::Csv:
+            return ReadCsv(file, phrases);
     }
     return {};
 }

@@ -23,11 +23,11 @@
 
 #include "bench/pages.h"
 #include "lookup/query_address.h"
+#include "panes/pane_bytes.h"
 #include "tools/standin/results_page.h"
 #include "tools/standin/server.h"
 #include "ui/Unit1.h"
 #include "ui/toolkit/gbk.h"
-#include "ui/toolkit/pane_bytes.h"
 
 namespace phrasecount {
 namespace {
@@ -94,7 +94,7 @@ class ScreenfulPane final : public QPlainTextEdit, public TextPane {
         const std::string text = PaneText(page);
         std::size_t low = 0, high = text.size();
         while (low < high) {
-            const std::size_t middle = toolkit::PieceEnd(text, (low + high) / 2);
+            const std::size_t middle = panes::PieceEnd(text, (low + high) / 2);
             if (middle >= high) break;
             setPlainText(toolkit::DecodeGbk(std::string_view(text).substr(0, middle)));
             QApplication::processEvents();

@@ -26,6 +26,10 @@ class TextPane {
     virtual std::string GetText() const = 0;
 };
 
+// What the result pane holds before its first page, in the window and without one alike: a
+// run's first phrase may fail, and the log then cuts nothing from this.
+inline constexpr std::string_view kResultPaneInitialText = "Result\r\n";
+
 class LogSink {
   public:
     virtual ~LogSink() = default;

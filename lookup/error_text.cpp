@@ -8,4 +8,18 @@ std::string ErrorBoxText(std::string_view message) {
     return text;
 }
 
+std::string ProgramMessage(std::string_view program, std::string_view message) {
+    std::string text(program);
+    text += ": ";
+    text += ErrorBoxText(message);
+    text += '\n';
+    return text;
+}
+
+std::string QuotedCut(std::string_view text, std::size_t shown) {
+    if (text.size() <= shown) return '"' + std::string(text) + '"';
+    return '"' + std::string(text.substr(0, shown)) + "...\" (" + std::to_string(text.size()) +
+           " bytes)";
+}
+
 }  // namespace phrasecount

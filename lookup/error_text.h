@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -9,5 +10,13 @@ namespace phrasecount {
 // or already ends in a byte of 0x2E ('.') or below (a blank, a control character, '!', ...).
 // Whatever else reports these errors (the batch command on standard error) words them so too.
 std::string ErrorBoxText(std::string_view message);
+
+// A message on standard error: the program's name first, as grep and curl word theirs, then
+// the message as the error box words it, and a line break.
+std::string ProgramMessage(std::string_view program, std::string_view message);
+
+// A text as a message quotes it: whole when short, else its first `shown` bytes and its
+// length, so that a message about a huge phrase stays a line.
+std::string QuotedCut(std::string_view text, std::size_t shown = 200);
 
 }  // namespace phrasecount

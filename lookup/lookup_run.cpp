@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "count_fragment.h"
+#include "platform/scope_exit.h"
 #include "platform/system.h"
 #include "query_address.h"
 
@@ -37,9 +38,7 @@ void RunLookup(const RunElements& e) {
     // nest until the stack runs out and the log is lost with the program.
     if (ActiveRuns >= kMaxNestedRuns) return;
     ++ActiveRuns;
-    struct Leave {
-        ~Leave() { --ActiveRuns; }
-    } leave;
+    const ScopeExit leave([] { --ActiveRuns; });
 
     StopRequested = false;
     int FailureCount = 0;
@@ -53,20 +52,27 @@ void RunLookup(const RunElements& e) {
 
         // The fragment is cut from what the pane holds, not from the fetched bytes. A failed
         // phrase has no count of its own: the pane's old text would log another page's.
-        std::string line = phrase;
-        line += ':';
-        if (shown) line += CountFragment(e.result.GetText());
-        e.log.AppendLine(line);
+        const std::string fragment = shown ? CountFragment(e.result.GetText()) : std::string();
+        e.log.AppendLine(LogLine(phrase, fragment));
         e.phrase_box.ShowPhrase(phrase);
         if (e.observer != nullptr)
-            e.observer->PhraseDone({index, phrase, std::string_view(line).substr(phrase.size() + 1),
-                                    shown, failure ? std::string_view(*failure) : ""});
+            e.observer->PhraseDone(
+                {index, phrase, fragment, shown, failure ? std::string_view(*failure) : ""});
 
         if (StopRequested) return;
         e.events.ProcessMessages();
         e.pause.Sleep(kPauseMilliseconds);
         if (FailureCount == kFailureLimit) return;
     }
+}
+
+std::string LogLine(std::string_view phrase, std::string_view fragment) {
+    std::string line;
+    line.reserve(phrase.size() + 1 + fragment.size());
+    line += phrase;
+    line += ':';
+    line += fragment;
+    return line;
 }
 
 void RequestStop() { StopRequested = true; }

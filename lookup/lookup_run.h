@@ -14,6 +14,10 @@ inline constexpr int kMaxNestedRuns = 64;
 // The one stop flag of the program: set by STOP, cleared when a run starts.
 extern bool StopRequested;
 
+// A phrase's line in the log: the phrase, a colon and the fragment cut from its page,
+// which is empty when the fetch failed.
+std::string LogLine(std::string_view phrase, std::string_view fragment);
+
 // Built with designated initialisers, so that two elements of one kind cannot trade places
 // unnoticed.
 struct RunElements {

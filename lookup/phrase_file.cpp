@@ -1,6 +1,7 @@
 #include "phrase_file.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 #include "platform/system.h"
@@ -35,9 +36,16 @@ std::string LimitText(std::size_t limit) {
 // input").
 PhraseFileText PhraseText(FileRead read, const std::string& source, std::size_t limit) {
     PhraseFileText result;
+    result.source = source;
     const std::string cannot_read = "Cannot read " + source + ". ";
     switch (read.failure) {
         case FileFailure::None:
+            if (CountPhrases(read.bytes) > kPhraseCountLimit) {
+                result.error = cannot_read + "It holds more than the " +
+                               std::to_string(kPhraseCountLimit) +
+                               " phrases a phrase list may have";
+                break;
+            }
             result.bytes = std::move(read.bytes);
             break;
         case FileFailure::Open:
@@ -47,7 +55,7 @@ PhraseFileText PhraseText(FileRead read, const std::string& source, std::size_t 
             result.error = cannot_read + Reason(read.reason);
             break;
         case FileFailure::TooLarge:
-            result.error = cannot_read + "It is too large to load";
+            result.error = TooLargeToLoad(source);
             break;
         case FileFailure::OverLimit:
             result.error = cannot_read + "It is larger than the " + LimitText(limit) +
@@ -69,24 +77,43 @@ std::vector<std::string> SplitPhrases(std::string_view text) {
     return phrases;
 }
 
-std::vector<std::string_view> PhraseViews(std::string_view text) {
-    std::vector<std::string_view> phrases;
-    // At most one phrase per line break and one more; the pages reserved for a CR LF file's
-    // second half are never touched, so they cost address space, not memory.
-    phrases.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n') +
-                                             std::count(text.begin(), text.end(), '\r')) +
-                    1);
-    ForEachPhrase(text, [&phrases](std::string_view phrase) { phrases.push_back(phrase); });
-    return phrases;
+std::size_t CountPhrases(std::string_view text) {
+    std::size_t count = 0;
+    ForEachPhrase(text, [&count](std::string_view) { ++count; });
+    return count;
+}
+
+PhraseIndex::PhraseIndex(std::string_view text)
+    : text_(text.substr(0, std::min(text.find('\0'), text.size()))) {
+    starts_.reserve(CountPhrases(text_));
+    ForEachPhrase(text_, [this](std::string_view phrase) {
+        starts_.push_back(static_cast<std::uint32_t>(phrase.data() - text_.data()));
+    });
+}
+
+std::string_view PhraseIndex::operator[](std::size_t index) const {
+    const std::size_t start = starts_[index];
+    const std::size_t end = text_.find_first_of("\r\n", start);
+    return text_.substr(start, (end == std::string_view::npos ? text_.size() : end) - start);
+}
+
+std::string TooLargeToLoad(const std::string& source) {
+    return "Cannot read " + source + ". It is too large to load";
 }
 
 PhraseFileResult LoadPhraseFile(const std::string& path, std::size_t limit) {
     PhraseFileText text = ReadPhraseFile(path, limit);
     PhraseFileResult result;
-    if (text.error.empty())
-        result.phrases = SplitPhrases(text.bytes);
-    else
+    if (!text.error.empty()) {
         result.error = std::move(text.error);
+        return result;
+    }
+    try {
+        result.phrases = SplitPhrases(text.bytes);
+    } catch (const std::bad_alloc&) {
+        std::vector<std::string>().swap(result.phrases);
+        result.error = TooLargeToLoad(text.source);
+    }
     return result;
 }
 

@@ -9,13 +9,12 @@ namespace {
 // In place, into room made once: a phrase of megabytes makes an address three times its
 // size, and growing or copying that again would cost more than the encoding.
 void AppendEncoded(std::string& out, std::string_view phrase) {
-    std::size_t at = out.size();
-    out.resize(at + phrase.size() * 3);
-    char* const text = out.data();
+    const std::size_t start = out.size();
+    out.resize(start + phrase.size() * 3);
+    char* at = out.data() + start;
     for (unsigned char byte : phrase) {
-        text[at++] = '%';
-        text[at++] = kHexDigits[byte >> 4];
-        text[at++] = kHexDigits[byte & 0x0F];
+        *at++ = '%';
+        at = WriteHex(at, byte);
     }
 }
 

@@ -27,10 +27,10 @@ std::string Quoted(std::string_view value) {
     return out + "\"";
 }
 
-SearchHostSetting Refuse(std::string_view value, std::string_view why) {
+SearchHostSetting Refuse(std::string_view source, std::string_view value, std::string_view why) {
     SearchHostSetting setting;
-    setting.error = std::string(kSearchHostVariable) + " " + Quoted(value) +
-                    " is not a host name " + "with an optional :port (" + std::string(why) + ")";
+    setting.error = std::string(source) + " " + Quoted(value) + " is not a host name " +
+                    "with an optional :port (" + std::string(why) + ")";
     return setting;
 }
 
@@ -71,7 +71,7 @@ std::string HostNameProblem(std::string_view name) {
 
 }  // namespace
 
-SearchHostSetting ParseSearchHost(std::string_view value) {
+SearchHostSetting ParseSearchHost(std::string_view value, std::string_view source) {
     std::string_view name = value;
     std::string problem;
     if (!value.empty() && value.front() == '[') {
@@ -88,7 +88,7 @@ SearchHostSetting ParseSearchHost(std::string_view value) {
         else
             problem = PortProblem(value.substr(name.size() + 1));
     }
-    if (!problem.empty()) return Refuse(value, problem);
+    if (!problem.empty()) return Refuse(source, value, problem);
     SearchHostSetting setting;
     setting.host = std::string(value);
     return setting;

@@ -17,7 +17,9 @@ struct SearchHostSetting {
     bool ok() const { return error.empty(); }
 };
 
-SearchHostSetting ParseSearchHost(std::string_view value);
+// `source` names where the value came from in the refusal's text.
+SearchHostSetting ParseSearchHost(std::string_view value,
+                                  std::string_view source = kSearchHostVariable);
 
 // SEARCH_HOST from the environment, or the default host when it is unset.
 SearchHostSetting SearchHost();

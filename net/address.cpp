@@ -1,58 +1,86 @@
 #include "net/address.h"
 
-#include <curl/curl.h>
+#include <string_view>
 
-#include <memory>
+#include "lookup/error_text.h"
+#include "net/ascii.h"
 
 namespace phrasecount::net {
 namespace {
 
-struct UrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
+constexpr std::string_view kScheme = "http://";
 
-struct PartDeleter {
-    void operator()(char* part) const { curl_free(part); }
-};
+// Spaces, control bytes and DEL would end or split the request line; a fragment is the
+// reader's and never sent.
+bool FitsARequestLine(std::string_view text) {
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte == 0x7f || c == '#') return false;
+    }
+    return true;
+}
 
-std::optional<std::string> GetPart(CURLU* url, CURLUPart part, unsigned flags = 0) {
-    char* raw = nullptr;
-    if (curl_url_get(url, part, &raw, flags) != CURLUE_OK || raw == nullptr) return std::nullopt;
-    std::unique_ptr<char, PartDeleter> owned(raw);
-    return std::string(raw);
+bool AllDigits(std::string_view text) {
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+    }
+    return !text.empty();
+}
+
+// "host", "host:port", "[v6]" or "[v6]:port" into host and port; false when malformed.
+bool SplitAuthority(std::string_view authority, std::string& host, std::string& port) {
+    std::size_t host_end = authority.size();
+    if (authority.starts_with('[')) {
+        host_end = authority.find(']');
+        if (host_end == std::string_view::npos || host_end < 2) return false;
+        ++host_end;
+    } else {
+        host_end = authority.find(':');
+        if (host_end == std::string_view::npos) host_end = authority.size();
+    }
+    host = std::string(authority.substr(0, host_end));
+    const std::string_view rest = authority.substr(host_end);
+    if (rest.empty()) return !host.empty();
+    if (!rest.starts_with(':')) return false;
+    const std::string_view digits = rest.substr(1);
+    if (!AllDigits(digits) || digits.size() > 5 || std::stoul(std::string(digits)) > 65535)
+        return false;
+    port = std::to_string(std::stoul(std::string(digits)));
+    return !host.empty();
 }
 
 }  // namespace
 
 std::optional<Address> ParseAddress(const std::string& address, std::string& error) {
-    UrlHandle url(curl_url());
-    if (!url) {
-        error = "out of memory while reading the address";
+    const std::string_view text(address);
+    if (text.size() < kScheme.size() || !EqualsNoCase(text.substr(0, kScheme.size()), kScheme)) {
+        error = "not a plain http address: " + QuotedCut(address);
         return std::nullopt;
     }
-    CURLUcode rc = curl_url_set(url.get(), CURLUPART_URL, address.c_str(),
-                                CURLU_PATH_AS_IS | CURLU_DISALLOW_USER);
-    if (rc != CURLUE_OK) {
-        error = "bad address \"" + address + "\": " + curl_url_strerror(rc);
+    if (!FitsARequestLine(text)) {
+        error = "bad address " + QuotedCut(address) + ": a space, control byte or # in it";
         return std::nullopt;
     }
-    if (GetPart(url.get(), CURLUPART_SCHEME) != "http") {
-        error = "not a plain http address: \"" + address + "\"";
+    const std::string_view rest = text.substr(kScheme.size());
+    const std::size_t authority_end = rest.find_first_of("/?");
+    const std::string_view authority = rest.substr(0, authority_end);
+    if (authority.find('@') != std::string_view::npos) {
+        error = "bad address " + QuotedCut(address) + ": credentials are not sent";
         return std::nullopt;
     }
     Address out;
-    out.host = GetPart(url.get(), CURLUPART_HOST).value_or("");
-    if (out.host.empty()) {
-        error = "no host in the address \"" + address + "\"";
+    std::string port;
+    if (!SplitAuthority(authority, out.host, port)) {
+        error = "bad address " + QuotedCut(address) + ": no host, or a malformed host or port";
         return std::nullopt;
     }
+    if (port.empty()) port = "80";
     out.host_header = out.host;
-    if (auto port = GetPart(url.get(), CURLUPART_PORT, CURLU_NO_DEFAULT_PORT)) {
-        out.host_header.append(":").append(*port);
-    }
-    out.path = GetPart(url.get(), CURLUPART_PATH).value_or("");
-    if (out.path.empty()) out.path.push_back('/');
+    if (port != "80") out.host_header += ":" + port;
+    out.port = port;
+    out.target = authority_end == std::string_view::npos ? "" : rest.substr(authority_end);
+    if (!out.target.starts_with('/')) out.target.insert(0, "/");
+    out.path = out.target.substr(0, out.target.find('?'));
     return out;
 }
 

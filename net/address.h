@@ -5,16 +5,18 @@
 
 namespace phrasecount::net {
 
-// What the request needs from a query address, read by libcurl's own URL parser so that the
-// Host header always names the host libcurl connects to.
+// What the request needs from a query address. The Host header names the host the
+// connection goes to, and the request line carries the target as written.
 struct Address {
     std::string host;         // as written in the address ("[::1]" for IPv6)
     std::string host_header;  // host, plus ":port" when the port is not 80
+    std::string port;         // "80" when the address names none
     std::string path;         // without the query; "/" when the address has none
+    std::string target;       // path and query, byte for byte as written: the request line's
 };
 
 // Nothing, with a readable reason in `error`, for anything but a plain http address without
-// credentials (a user name would make libcurl add an Authorization header).
+// credentials, or one whose bytes could not stand in a request line as they are.
 std::optional<Address> ParseAddress(const std::string& address, std::string& error);
 
 }  // namespace phrasecount::net

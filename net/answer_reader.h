@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,43 +12,65 @@ namespace phrasecount::net {
 struct AnswerLimits {
     std::size_t max_body_bytes;
     std::size_t max_header_line_bytes;
-    std::size_t max_header_bytes;
+    std::size_t max_header_bytes;  // every head of one fetch together
 };
 
-// Judges the answers of one fetch line by line as they arrive, stores their cookies, and
-// collects the body of a final 2xx answer. Each On... call returning false means "stop the
-// transfer now"; failure() then says why.
+// Reads the answers to one request from the bytes as they arrive: skips a 100 Continue,
+// stores every answer's cookies, refuses whatever is not a final 2xx without Location, and
+// frames the body. The framing is a strict HTTP/1.1 parser's (Boost.Beast), so that an
+// answer another client on the path would frame differently is refused rather than guessed
+// at; only LF-only line ends in the head are taken as CR LF.
 class AnswerReader {
   public:
+    enum class State { kNeedMore, kDone, kFailed };
+
     // cookies may be null (cookies off); host and path are those of the request.
     AnswerReader(AnswerLimits limits, CookieStore* cookies, std::string host, std::string path);
+    ~AnswerReader();
+    AnswerReader(const AnswerReader&) = delete;
+    AnswerReader& operator=(const AnswerReader&) = delete;
 
-    bool OnHeaderLine(std::string_view line);  // one line of any answer, with its line end
-    bool OnBodyBytes(std::string_view bytes);
+    State Feed(std::string_view bytes);  // the next bytes of the connection
+    State End();                         // the server closed the connection
 
-    long status() const { return status_; }
-    bool accepted() const { return final_headers_done_; }  // a final 2xx without Location
+    long status() const { return status_; }  // of the last answer whose status line came
+    // The Location header of the last answer, as sent; empty when it had none.
+    const std::string& location() const { return location_; }
+    bool received_any() const { return received_any_; }
     const std::string& failure() const { return failure_; }
-    std::string& body() { return body_; }
+    std::string TakeBody();  // the final answer's body, once kDone
+    // Whether the connection can carry the next request: the answer was framed by its
+    // length or its chunks, no close was asked for, and nothing came after it.
+    bool keeps_connection() const { return keeps_connection_; }
 
   private:
-    bool Fail(std::string reason);
-    bool EndOfHeaders();
+    struct Parser;
+
+    State Process(std::string_view& input);
+    std::size_t FindHeadEnd(std::string_view input);
+    State TakeHead(std::string_view head);
+    State TakeBody(std::string_view& input);
+    State Fail(std::string reason);
 
     AnswerLimits limits_;
     CookieStore* cookies_;
     std::string host_;
     std::string path_;
 
-    std::size_t header_bytes_ = 0;
-    bool expecting_status_line_ = true;
-    bool final_headers_done_ = false;
-    bool has_location_ = false;
-    std::string content_length_;  // of this answer, as PlainLength gives it; empty: none yet
-    bool bad_length_ = false;     // judged with the rest once the header block is in
+    State state_ = State::kNeedMore;
+    std::string pending_;  // bytes that wait for the rest of their head or chunk line
+    // The head being read: how far it has been checked, line by line.
+    std::size_t line_start_ = 0;
+    bool first_line_ = true;
+    bool bare_line_feeds_ = false;
+    std::size_t earlier_heads_bytes_ = 0;
+    std::unique_ptr<Parser> parser_;  // from the end of a final answer's head on
+
     long status_ = 0;
+    std::string location_;
+    bool received_any_ = false;
+    bool keeps_connection_ = false;
     std::string failure_;
-    std::string body_;
 };
 
 }  // namespace phrasecount::net

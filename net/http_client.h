@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,9 +28,11 @@ struct HttpSettings {
 
 struct HttpResult {
     bool ok = false;
-    long status = 0;    // status of the final answer, 0 when none was read
-    std::string body;   // the body's bytes when ok
-    std::string error;  // a readable reason when not ok
+    long status = 0;       // status of the final answer, 0 when none was read
+    std::string body;      // the body's bytes when ok
+    std::string error;     // a readable reason when not ok
+    std::string location;  // the Location header of the final answer, never followed
+    bool stopped = false;  // the stop check ended the fetch
 };
 
 // One GET at a time, on the calling thread; the connection is kept for the next call.
@@ -44,6 +47,10 @@ class HttpClient {
 
     HttpSettings& settings();
     const CookieStore& cookies() const;
+
+    // Asked at least every 100 ms while a fetch waits; true ends the fetch at once, with
+    // nothing of it kept, and the next fetch does not start.
+    void SetStopCheck(std::function<bool()> stop_check);
 
     // address is "http://host[:port]/path?query", sent as it stands.
     HttpResult Get(const std::string& address);

@@ -8,6 +8,7 @@
 #include "windows_text.h"
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -46,6 +47,29 @@ OutputFile OpenOutputFile(const std::string& path, long long keep_bytes) {
 
 void CloseOutputFile(int descriptor) { _close(descriptor); }
 
+namespace {
+
+HANDLE HandleOf(int descriptor) { return reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)); }
+
+}  // namespace
+
+long long OutputPosition(int descriptor) {
+    const HANDLE handle = HandleOf(descriptor);
+    LARGE_INTEGER here{};
+    if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
+        !SetFilePointerEx(handle, LARGE_INTEGER{}, &here, FILE_CURRENT))
+        return -1;
+    return here.QuadPart;
+}
+
+bool CutOutputFile(int descriptor, long long size) {
+    const HANDLE handle = HandleOf(descriptor);
+    LARGE_INTEGER at{};
+    at.QuadPart = size;
+    return handle != INVALID_HANDLE_VALUE && SetFilePointerEx(handle, at, nullptr, FILE_BEGIN) &&
+           SetEndOfFile(handle);
+}
+
 bool PathExists(const std::string& path) {
     return GetFileAttributesW(windows::WideFromGbk(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
@@ -71,6 +95,16 @@ OutputFile OpenOutputFile(const std::string& path, long long keep_bytes) {
 }
 
 void CloseOutputFile(int descriptor) { ::close(descriptor); }
+
+long long OutputPosition(int descriptor) {
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    return static_cast<long long>(::lseek(descriptor, 0, SEEK_CUR));
+}
+
+bool CutOutputFile(int descriptor, long long size) {
+    return ::ftruncate(descriptor, size) == 0 && ::lseek(descriptor, size, SEEK_SET) == size;
+}
 
 bool PathExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 

@@ -3,7 +3,7 @@
 #include <string>
 
 // A file a program without a window writes its records to, as a descriptor that
-// WriteAll (console.h) takes.
+// WriteAll (terminal.h) takes.
 namespace phrasecount {
 
 struct OutputFile {
@@ -18,6 +18,13 @@ struct OutputFile {
 OutputFile OpenOutputFile(const std::string& path, long long keep_bytes);
 
 void CloseOutputFile(int descriptor);
+
+// Where the next byte goes in a file; -1 for a pipe, a terminal or a console.
+long long OutputPosition(int descriptor);
+
+// Cuts the file back to its first `size` bytes, and the writes go on from there. Shortening
+// a file needs no room, so this works on a full disk too; whether it did.
+bool CutOutputFile(int descriptor, long long size);
 
 // Whether anything (a file, a folder, ...) is there under that name.
 bool PathExists(const std::string& path);

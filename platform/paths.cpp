@@ -35,6 +35,12 @@ std::string JoinedPath(std::string folder, std::string_view name) {
     return folder;
 }
 
+std::string FolderOfPath(std::string_view path) {
+    const std::size_t last = path.find_last_of(kSeparator == '/' ? "/" : "/\\");
+    if (last == std::string_view::npos) return ".";
+    return std::string(path.substr(0, last == 0 ? 1 : last));
+}
+
 std::optional<std::string> StateFolderFor(const char* state_home, const char* home) {
     if (IsAbsolutePath(state_home)) return std::string(state_home);
     if (!IsAbsolutePath(home)) return std::nullopt;

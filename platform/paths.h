@@ -15,6 +15,10 @@ bool IsAbsolutePath(const char* path);
 // in one already ('/' counts on Windows too).
 std::string JoinedPath(std::string folder, std::string_view name);
 
+// The folder part of a path: everything before its last separator ('/' counts on Windows
+// too), or "/" for a file at the root; "." for a bare name.
+std::string FolderOfPath(std::string_view path);
+
 // The user's folder for a program's state, from the two values the environment may hold
 // (either may be null): on POSIX XDG_STATE_HOME when it is absolute, else HOME's
 // .local/state; on Windows %LOCALAPPDATA%, passed as `home`. Nothing when neither is an

@@ -96,6 +96,33 @@ FileRead ReadStream(int descriptor, std::size_t limit) {
     return ReadBounded(file, limit);
 }
 
+namespace {
+
+std::optional<FileIdentity> IdentityOfHandle(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &info))
+        return std::nullopt;
+    return FileIdentity{info.dwVolumeSerialNumber,
+                        (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
+}  // namespace
+
+std::optional<FileIdentity> IdentityOfFile(const std::string& path) {
+    // No access asked, so a file that another program holds open is still looked at.
+    const HANDLE file = CreateFileW(WideFromGbk(path).c_str(), 0,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    const std::optional<FileIdentity> identity = IdentityOfHandle(file);
+    CloseHandle(file);
+    return identity;
+}
+
+std::optional<FileIdentity> IdentityOfDescriptor(int descriptor) {
+    return IdentityOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)));
+}
+
 std::string FullPath(const std::string& path) {
     const std::wstring wide = WideFromGbk(path);
     const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
@@ -145,7 +172,9 @@ SystemFailure MakePrivateFolders(const std::string& path) {
 NewFile::Outcome NewFile::Create(const std::string& path, std::string& reason) {
     Close();
     // Windows files are the user's own through the profile folder's permissions.
-    HANDLE file = CreateFileW(WideFromGbk(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+    // Write access, not append only, so that a failed write can be cut off again; a new
+    // file written in order is appended to all the same.
+    HANDLE file = CreateFileW(WideFromGbk(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
@@ -154,19 +183,26 @@ NewFile::Outcome NewFile::Create(const std::string& path, std::string& reason) {
         return Outcome::Failed;
     }
     handle_ = reinterpret_cast<std::intptr_t>(file);
+    size_ = 0;
     return Outcome::Created;
 }
 
 SystemFailure NewFile::Write(std::string_view bytes) {
     HANDLE file = reinterpret_cast<HANDLE>(handle_);
+    const std::size_t whole = bytes.size();
     while (!bytes.empty()) {
         DWORD wrote = 0;
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
         if (!WriteFile(file, bytes.data(), chunk, &wrote, nullptr)) {
-            return SystemMessage(GetLastError());
+            const DWORD code = GetLastError();
+            LARGE_INTEGER end{};
+            end.QuadPart = static_cast<LONGLONG>(size_);
+            if (SetFilePointerEx(file, end, nullptr, FILE_BEGIN)) SetEndOfFile(file);
+            return SystemMessage(code);
         }
         bytes.remove_prefix(wrote);
     }
+    size_ += whole;
     return std::nullopt;
 }
 
@@ -174,6 +210,15 @@ void NewFile::Close() {
     if (handle_ != kClosed) CloseHandle(reinterpret_cast<HANDLE>(handle_));
     handle_ = kClosed;
 }
+
+void LetFileSizeLimitFailWrites() {}
+
+SystemFailure FolderAlias::Open(const std::string& folder) {
+    path_ = folder;
+    return std::nullopt;
+}
+
+FolderAlias::~FolderAlias() = default;
 
 LocalTime LocalTimeNow() {
     SYSTEMTIME now;
@@ -267,6 +312,20 @@ FileRead ReadSharedFile(const std::string& path, std::size_t limit) {
 
 FileRead ReadStream(int descriptor, std::size_t limit) { return ReadBounded(descriptor, limit, 0); }
 
+std::optional<FileIdentity> IdentityOfFile(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                        static_cast<std::uint64_t>(info.st_ino)};
+}
+
+std::optional<FileIdentity> IdentityOfDescriptor(int descriptor) {
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0) return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                        static_cast<std::uint64_t>(info.st_ino)};
+}
+
 std::string FullPath(const std::string& path) {
     if (!path.empty() && path.front() == '/') return path;
     std::string directory(4096, '\0');
@@ -312,6 +371,11 @@ SystemFailure MakePrivateFolders(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return std::strerror(errno);
     if (!S_ISDIR(info.st_mode)) return std::strerror(ENOTDIR);
+    // Its files are the user's alone only when nobody else owns it or may add to it.
+    if (info.st_uid != ::geteuid()) return std::string("It belongs to another user");
+    if ((info.st_mode & 07777) != 0700 && ::chmod(path.c_str(), 0700) != 0)
+        return std::string("It is open to other users and cannot be closed: ") +
+               std::strerror(errno);
     return std::nullopt;
 }
 
@@ -325,6 +389,7 @@ NewFile::Outcome NewFile::Create(const std::string& path, std::string& reason) {
         return Outcome::Failed;
     }
     handle_ = fd;
+    size_ = 0;
     // open's mode passes through the umask; ours must not.
     if (::fchmod(fd, 0600) != 0) {
         reason = std::strerror(errno);
@@ -336,20 +401,42 @@ NewFile::Outcome NewFile::Create(const std::string& path, std::string& reason) {
 }
 
 SystemFailure NewFile::Write(std::string_view bytes) {
+    const int fd = static_cast<int>(handle_);
+    const std::size_t whole = bytes.size();
     while (!bytes.empty()) {
-        const ssize_t wrote = ::write(static_cast<int>(handle_), bytes.data(), bytes.size());
+        const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
         if (wrote < 0) {
             if (errno == EINTR) continue;
-            return std::strerror(errno);
+            const int error = errno;
+            // Shortening a file needs no room, so the part written can always go again.
+            if (::ftruncate(fd, static_cast<off_t>(size_)) != 0)
+                return std::string(std::strerror(error)) + ", and its last line stays cut short";
+            return std::strerror(error);
         }
         bytes.remove_prefix(static_cast<std::size_t>(wrote));
     }
+    size_ += whole;
     return std::nullopt;
 }
 
 void NewFile::Close() {
     if (handle_ != kClosed) ::close(static_cast<int>(handle_));
     handle_ = kClosed;
+}
+
+void LetFileSizeLimitFailWrites() { ::signal(SIGXFSZ, SIG_IGN); }
+
+SystemFailure FolderAlias::Open(const std::string& folder) {
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return std::strerror(errno);
+    if (descriptor_ >= 0) ::close(descriptor_);
+    descriptor_ = descriptor;
+    path_ = "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(descriptor);
+    return std::nullopt;
+}
+
+FolderAlias::~FolderAlias() {
+    if (descriptor_ >= 0) ::close(descriptor_);
 }
 
 LocalTime LocalTimeNow() {
@@ -370,12 +457,14 @@ LocalTime LocalTimeNow() {
 
 NewFile::~NewFile() { Close(); }
 
-NewFile::NewFile(NewFile&& other) noexcept : handle_(std::exchange(other.handle_, kClosed)) {}
+NewFile::NewFile(NewFile&& other) noexcept
+    : handle_(std::exchange(other.handle_, kClosed)), size_(std::exchange(other.size_, 0)) {}
 
 NewFile& NewFile::operator=(NewFile&& other) noexcept {
     if (this != &other) {
         Close();
         handle_ = std::exchange(other.handle_, kClosed);
+        size_ = std::exchange(other.size_, 0);
     }
     return *this;
 }

@@ -31,6 +31,17 @@ FileRead ReadSharedFile(const std::string& path, std::size_t limit);
 // them are ever held, however long the writer goes on. The descriptor stays open.
 FileRead ReadStream(int descriptor, std::size_t limit);
 
+// Which file a path or an open descriptor names, so that two names of one file (another
+// spelling of the path, a hard link) are told to be the same. Nothing when the system cannot
+// say, as for a file that is not there.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+std::optional<FileIdentity> IdentityOfFile(const std::string& path);
+std::optional<FileIdentity> IdentityOfDescriptor(int descriptor);
+
 // The path joined to the working directory unless it is absolute already.
 std::string FullPath(const std::string& path);
 
@@ -43,12 +54,16 @@ std::string ProgramFile();
 using SystemFailure = std::optional<std::string>;
 
 // Makes the folder and every missing folder above it. Each one made here is made readable
-// by its owner only, whatever the umask; folders already there keep their permissions.
+// by its owner only, whatever the umask; folders above it that are there already keep their
+// permissions. The folder itself must be the user's own: another user's is refused (on
+// POSIX), and one of the user's own with a looser mode is set to 0700.
 SystemFailure MakePrivateFolders(const std::string& path);
 
 // A file made new for writing, readable and writable by its owner only (whatever the
 // umask). Each write is handed to the system before it returns, so the bytes outlive the
-// program even when it is killed; nothing waits for the disk itself.
+// program even when it is killed; nothing waits for the disk itself. A write that fails
+// part way (a full disk, a file-size limit) is taken back out, so the file holds whole
+// writes only.
 class NewFile {
   public:
     enum class Outcome { Created, Exists, Failed };
@@ -69,6 +84,32 @@ class NewFile {
   private:
     static constexpr std::intptr_t kClosed = -1;
     std::intptr_t handle_ = kClosed;
+    std::uint64_t size_ = 0;  // the bytes of the whole writes so far
+};
+
+// A write past the process's file-size limit fails with EFBIG instead of ending the process
+// with SIGXFSZ, so that a file that cannot grow is a failed write like a full disk. Called
+// first thing by each program; nothing on Windows, which has no such signal.
+void LetFileSizeLimitFailWrites();
+
+// A folder held open, and a name for it in plain ASCII while it is: a toolkit that keeps
+// file names as Unicode text cannot name a folder whose name is not valid in the system's
+// encoding, and reaches it through this name instead. POSIX: /proc/<pid>/fd/<n>, which
+// other processes of the user (a file dialog's portal) resolve too. Windows, whose names
+// are Unicode already: the folder's own path.
+class FolderAlias {
+  public:
+    FolderAlias() = default;
+    ~FolderAlias();
+    FolderAlias(const FolderAlias&) = delete;
+    FolderAlias& operator=(const FolderAlias&) = delete;
+
+    SystemFailure Open(const std::string& folder);
+    const std::string& path() const { return path_; }
+
+  private:
+    int descriptor_ = -1;
+    std::string path_;
 };
 
 // The wall-clock time in the system's time zone, to the millisecond.

@@ -5,16 +5,21 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,7 +30,11 @@ namespace phrasecount {
 namespace {
 
 using namespace std::chrono_literals;
+using testing_support::kPages;
+using testing_support::kPiece;
+using testing_support::kTime;
 using testing_support::ReadAll;
+using testing_support::ScriptedService;
 using testing_support::TempDir;
 
 const char* const kProgram = PHRASECOUNT_BATCH_PROGRAM;
@@ -38,9 +47,11 @@ struct Exit {
 class Process {
   public:
     // Runs the program in `dir` with standard input from `input`, output and error to files.
-    // Standard error goes to `error_path` when one is given (a terminal, say).
+    // Standard error goes to `error_path` when one is given (a terminal, say). `in_child`
+    // runs in the child just before the program starts (to set a limit, say).
     Process(const TempDir& dir, const std::vector<std::string>& arguments,
-            const std::string& input_path = "/dev/null", const std::string& error_path = "")
+            const std::string& input_path = "/dev/null", const std::string& error_path = "",
+            const std::function<void()>& in_child = {})
         : out_(dir.path() / "stdout"),
           err_(error_path.empty() ? dir.path() / "stderr" : std::filesystem::path(error_path)) {
         std::vector<std::string> args = {kProgram};
@@ -53,6 +64,7 @@ class Process {
             ::dup2(error_path.empty() ? ::open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)
                                       : ::open(err_.c_str(), O_RDWR | O_NOCTTY),
                    2);
+            if (in_child) in_child();
             std::vector<char*> argv;
             for (auto& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);
@@ -74,6 +86,12 @@ class Process {
         reaped_ = true;
         if (WIFSIGNALED(status)) return {true, WTERMSIG(status)};
         return {false, WEXITSTATUS(status)};
+    }
+    // Whether the process has ended; it stays to be reaped by Wait.
+    bool Ended() const {
+        siginfo_t info{};
+        return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == pid_;
     }
     std::string out() const { return ReadAll(out_); }
     std::string err() const { return ReadAll(err_); }
@@ -113,6 +131,7 @@ class SignallingService {
               return standin::SearchAnswer(request, {});
           }) {}
     std::string host() const { return "--host=127.0.0.1:" + std::to_string(server_.port()); }
+    std::size_t requests() const { return server_.requests().size(); }
 
   private:
     standin::StandIn server_;
@@ -124,26 +143,27 @@ int Records(const std::string& tsv) {
     return lines - 1;
 }
 
-TEST(BatchProcess, LinksNoWindowSystemOrGraphicsLibrary) {
+// No toolkit at all: GBK is the gbk library's, as on Windows, where there is no Qt.
+TEST(BatchProcess, LinksNoToolkitWindowSystemOrGraphicsLibrary) {
     FILE* ldd = ::popen((std::string("ldd ") + kProgram).c_str(), "r");
     ASSERT_NE(ldd, nullptr);
     std::string libraries;
     char buffer[4096];
     while (std::fgets(buffer, sizeof buffer, ldd) != nullptr) libraries += buffer;
     ASSERT_EQ(::pclose(ldd), 0);
-    EXPECT_NE(libraries.find("libQt6Core"), std::string::npos) << libraries;
+    EXPECT_NE(libraries.find("libcurl"), std::string::npos) << libraries;
     for (const char* banned :
-         {"libQt6Gui", "libQt6Widgets", "libX11", "libxcb", "libGL", "libEGL", "libOpenGL",
-          "libwayland", "libxkbcommon", "libfontconfig", "libfreetype"})
+         {"libQt6Core", "libQt6Gui", "libQt6Widgets", "libX11", "libxcb", "libGL", "libEGL",
+          "libOpenGL", "libwayland", "libxkbcommon", "libfontconfig", "libfreetype"})
         EXPECT_EQ(libraries.find(banned), std::string::npos) << banned << "\n" << libraries;
 }
 
-// The signal during the first phrase's fetch is taken at that phrase's event step: the
-// next phrase is the last.
-TEST(BatchProcess, SigintDuringAFetchEndsAfterTheNextPhraseWith130) {
+// A signal during a fetch ends that fetch and the run: the phrase it cut short gets no
+// record, and no other phrase is looked up.
+TEST(BatchProcess, SigintDuringAFetchEndsItWith130AndRecordsNothingOfIt) {
     TempDir dir;
     SignallingService service;
-    service.phrase = "p1";
+    service.phrase = "p2";
     service.signals = {SIGINT};
     dir.Write("end.txt", "p1\r\np2\r\np3\r\np4\r\n");
     Process process(dir, {service.host(), "-f", "tsv"});
@@ -151,13 +171,12 @@ TEST(BatchProcess, SigintDuringAFetchEndsAfterTheNextPhraseWith130) {
     const Exit exit = process.Wait();
     EXPECT_FALSE(exit.signalled);
     EXPECT_EQ(exit.status, 130) << process.err();
-    EXPECT_EQ(Records(process.out()), 2) << process.out();
-    // The fetch the signal came into went on: a page, without labels.
-    EXPECT_NE(process.out().find("\n1\tp1\t\t\tok\n"), std::string::npos) << process.out();
+    EXPECT_EQ(Records(process.out()), 1) << process.out();
+    EXPECT_EQ(process.out().find("p2"), std::string::npos) << process.out();
 }
 
-// SIGTERM during the first pause is taken at the second phrase's event step: three phrases.
-TEST(BatchProcess, SigtermDuringAPauseEndsTwoPhrasesLaterWith143) {
+// SIGTERM during the first pause: the next phrase's fetch does not start.
+TEST(BatchProcess, SigtermDuringAPauseEndsBeforeTheNextFetchWith143) {
     TempDir dir;
     SignallingService service;  // no phrase of its own: pages only
     dir.Write("end.txt", "p1\r\np2\r\np3\r\np4\r\np5\r\n");
@@ -169,7 +188,29 @@ TEST(BatchProcess, SigtermDuringAPauseEndsTwoPhrasesLaterWith143) {
     const Exit exit = process.Wait();
     EXPECT_FALSE(exit.signalled);
     EXPECT_EQ(exit.status, 143) << process.err();
-    EXPECT_EQ(Records(ReadAll(out)), 3) << ReadAll(out);
+    EXPECT_EQ(Records(ReadAll(out)), 1) << ReadAll(out);
+    EXPECT_EQ(service.requests(), 1u);
+}
+
+// A service that accepts and never answers: Ctrl+C two seconds in ends the program long
+// before the fetch's 30 s stall limit would, with no record of the phrase in flight.
+TEST(BatchProcess, SigintEndsAFetchThatNeverGetsAnAnswer) {
+    TempDir dir;
+    standin::StandIn silent({standin::Answer().Stall(), standin::Answer().Stall()});
+    dir.Write("end.txt", "p1\r\np2\r\n");
+    Process process(
+        dir, {"--host=127.0.0.1:" + std::to_string(silent.port()), "-f", "tsv", "-o", "out.tsv"});
+    std::this_thread::sleep_for(2s);
+    ::kill(process.pid(), SIGINT);
+    const auto give_up = std::chrono::steady_clock::now() + 25s;
+    while (!process.Ended() && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(process.Ended()) << "still fetching long after the signal";
+    const Exit exit = process.Wait();
+    EXPECT_FALSE(exit.signalled);
+    EXPECT_EQ(exit.status, 130) << process.err();
+    EXPECT_EQ(Records(ReadAll(dir.path() / "out.tsv")), 0) << ReadAll(dir.path() / "out.tsv");
+    EXPECT_EQ(silent.requests().size(), 1u);
 }
 
 // A second signal ends the process at once: the records written before it stay.
@@ -187,6 +228,90 @@ TEST(BatchProcess, ASecondSignalEndsAtOnceKeepingTheRecords) {
     // p1's record, and nothing of p2, whose fetch the second signal cut short.
     EXPECT_EQ(process.out().substr(0, 5), "p1:\xCD\xF8") << process.out();
     EXPECT_EQ(process.out().find("p2"), std::string::npos) << process.out();
+}
+
+// A file-size limit that a record crosses (`ulimit -f`): the write fails instead of the
+// process dying of SIGXFSZ, the part of the record written is taken back out of the file
+// and of its marks, and the run ends with status 2, keeping every whole record.
+TEST(BatchProcess, AFileSizeLimitEndsTheRunWithStatusTwoAndWholeRecords) {
+    TempDir dir;
+    SignallingService service;
+    dir.Write("end.txt", "p1\r\np2\r\np3\r\np4\r\np5\r\np6\r\n");
+    constexpr rlim_t kLimit = 85;  // inside the fourth record
+    Process process(dir, {service.host(), "-o", "out"}, "/dev/null", "", [] {
+        // As a shell's ulimit leaves it: the limit, and the signal's default action.
+        ::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{kLimit, kLimit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    const Exit exit = process.Wait();
+    ASSERT_FALSE(exit.signalled) << "signal " << exit.status;
+    EXPECT_EQ(exit.status, 2);
+    EXPECT_EQ(process.err(),
+              "Cannot write file \"" + (dir.path() / "out").string() + "\". File too large.\n");
+    const std::string out = ReadAll(dir.path() / "out");
+    const std::string marks = ReadAll(dir.path() / "out.resume");
+    EXPECT_GT(out.size(), 0u);
+    EXPECT_LE(out.size(), kLimit);
+    EXPECT_EQ(out.substr(out.size() - 2), "\r\n") << out;
+    // Each whole record has its mark, and the last one ends where the file does.
+    const auto records = std::count(marks.begin(), marks.end(), '\n');
+    EXPECT_EQ(records, std::count(out.begin(), out.end(), '\n')) << out << marks;
+    const std::size_t last = marks.rfind('\n', marks.size() - 2) + 1;  // npos + 1: 0
+    EXPECT_EQ(marks.substr(last).rfind(
+                  std::to_string(records) + " " + std::to_string(out.size()) + " ", 0),
+              0u)
+        << marks;
+}
+
+// A list of line breaks only: one empty phrase each. Past 2^25 phrases the list is refused
+// before anything else (it would take over a year), whatever its bytes.
+TEST(BatchProcess, MorePhrasesThanTheBoundAreRefused) {
+    constexpr std::size_t kBound = std::size_t{1} << 25;
+    TempDir dir;
+    const auto list = dir.Write("breaks.txt", std::string(kBound + 1, '\n'));
+    // No service: nothing may be looked up.
+    Process over(dir, {"--host=127.0.0.1:1", list.string()});
+    EXPECT_EQ(over.Wait().status, 2);
+    EXPECT_EQ(over.err(),
+              "Cannot read file \"" + list.string() +
+                  "\". It holds more than the 33554432 phrases a phrase list may have.\n");
+    EXPECT_EQ(over.out(), "");
+    // At the bound the list is taken; the output that cannot be written ends the run.
+    dir.Write("breaks.txt", std::string(kBound, '\n'));
+    Process at(dir, {"--host=127.0.0.1:1", "-o", "/dev/full", list.string()});
+    EXPECT_EQ(at.Wait().status, 2);
+    EXPECT_EQ(at.err(), "Cannot write file \"/dev/full\". No space left on device.\n");
+}
+
+// Under an address-space limit (`ulimit -v`) that the list's index does not fit, the
+// program says so and exits 2 instead of dying of an uncaught std::bad_alloc. The limits
+// step past the point where the index fits; the output that cannot be written then ends
+// the run.
+TEST(BatchProcess, MemoryThatRunsOutIsTheUsualMessageAndStatusTwo) {
+    TempDir dir;
+    // 2^24 phrases: 16 MiB of text and 64 MiB of index.
+    const auto list = dir.Write("breaks.txt", std::string(std::size_t{1} << 24, '\n'));
+    const std::string too_large =
+        "Cannot read file \"" + list.string() + "\". It is too large to load.\n";
+    int refused = 0;
+    for (rlim_t mib = 96; mib <= 224; mib += 32) {
+        Process process(dir, {"--host=127.0.0.1:1", "-o", "/dev/full", list.string()}, "/dev/null",
+                        "", [mib] {
+                            const rlimit limit{mib << 20, mib << 20};
+                            ::setrlimit(RLIMIT_AS, &limit);
+                        });
+        const Exit exit = process.Wait();
+        ASSERT_FALSE(exit.signalled) << mib << " MiB: signal " << exit.status;
+        EXPECT_EQ(exit.status, 2) << mib << " MiB: " << process.err();
+        if (process.err() == too_large) {
+            ++refused;
+        } else {
+            EXPECT_EQ(process.err(), "Cannot write file \"/dev/full\". No space left on device.\n")
+                << mib << " MiB";
+        }
+    }
+    EXPECT_GT(refused, 0);
 }
 
 // `yes | phrasecount-batch -`: standard input that never ends is refused once it passes the
@@ -222,9 +347,46 @@ TEST(BatchProcess, StandardInputThatNeverEndsIsRefusedAtTheListsLimit) {
     EXPECT_EQ(exit.status, 2);
     EXPECT_EQ(
         process.err(),
-        "Cannot read standard input. It is larger than the 512 MiB a phrase list may have.\n");
+        "phrasecount-batch: Cannot read standard input. It is larger than the 512 MiB a phrase "
+        "list may have.\n");
     EXPECT_EQ(process.out(), "");
 }
+
+// A pseudo-terminal of the given width; what the program writes to it is read back whole.
+class Terminal {
+  public:
+    explicit Terminal(unsigned short columns) : master_(::posix_openpt(O_RDWR | O_NOCTTY)) {
+        EXPECT_GE(master_, 0);
+        EXPECT_EQ(::grantpt(master_), 0);
+        EXPECT_EQ(::unlockpt(master_), 0);
+        name_ = ::ptsname(master_);
+        Resize(columns);
+    }
+    void Resize(unsigned short columns) {
+        winsize size{};
+        size.ws_row = 24;
+        size.ws_col = columns;
+        EXPECT_EQ(::ioctl(master_, TIOCSWINSZ, &size), 0);
+    }
+    ~Terminal() { ::close(master_); }
+    const std::string& name() const { return name_; }
+    std::string Shown() {
+        std::string shown;
+        char buffer[4096];
+        for (;;) {
+            pollfd ready{master_, POLLIN, 0};
+            if (::poll(&ready, 1, 200) <= 0) break;
+            const ssize_t got = ::read(master_, buffer, sizeof buffer);
+            if (got <= 0) break;
+            shown.append(buffer, static_cast<std::size_t>(got));
+        }
+        return shown;
+    }
+
+  private:
+    int master_;
+    std::string name_;
+};
 
 // On a terminal the progress line is redrawn in place after each phrase, and ends with the
 // run; --quiet keeps it off.
@@ -232,25 +394,14 @@ TEST(BatchProcess, ProgressOnATerminalOnly) {
     TempDir dir;
     SignallingService service;
     dir.Write("end.txt", "p1\r\np2\r\n");
+    ::setenv("TERM", "xterm", 1);  // one that takes escape sequences, whatever runs the tests
     for (const bool quiet : {false, true}) {
-        const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
-        ASSERT_GE(terminal, 0);
-        ASSERT_EQ(::grantpt(terminal), 0);
-        ASSERT_EQ(::unlockpt(terminal), 0);
+        Terminal terminal(0);  // says no width: the line is not cut
         std::vector<std::string> args = {service.host(), "-o", "out"};
         if (quiet) args.push_back("--quiet");
-        Process process(dir, args, "/dev/null", ::ptsname(terminal));
+        Process process(dir, args, "/dev/null", terminal.name());
         EXPECT_EQ(process.Wait().status, 0);
-        std::string shown;
-        char buffer[4096];
-        for (;;) {
-            pollfd ready{terminal, POLLIN, 0};
-            if (::poll(&ready, 1, 200) <= 0) break;
-            const ssize_t got = ::read(terminal, buffer, sizeof buffer);
-            if (got <= 0) break;
-            shown.append(buffer, static_cast<std::size_t>(got));
-        }
-        ::close(terminal);
+        std::string shown = terminal.Shown();
         if (quiet) {
             EXPECT_EQ(shown, "");
             continue;
@@ -263,6 +414,111 @@ TEST(BatchProcess, ProgressOnATerminalOnly) {
     }
 }
 
+// A terminal made narrower during the pause after a phrase gets the progress line again at
+// once, cut to its new width, before the next phrase.
+TEST(BatchProcess, AResizedTerminalGetsTheProgressLineAgainAtItsWidth) {
+    TempDir dir;
+    SignallingService service;
+    dir.Write("end.txt", "p1\r\np2\r\n");
+    ::setenv("TERM", "xterm", 1);
+    Terminal terminal(80);
+    Process process(dir, {service.host(), "-o", "out"}, "/dev/null", terminal.name());
+    std::string shown;
+    for (int i = 0; i < 50 && shown.find("\rphrase 1 of 2") == std::string::npos; ++i)
+        shown += terminal.Shown();
+    ASSERT_NE(shown.find("\rphrase 1 of 2"), std::string::npos) << shown;
+    terminal.Resize(20);
+    ::kill(process.pid(), SIGWINCH);
+    const std::string redrawn = terminal.Shown();
+    EXPECT_EQ(redrawn.rfind("\rphrase 1 of 2, 0 fa\x1b[K", 0), 0u) << redrawn;
+    EXPECT_EQ(process.Wait().status, 0);
+}
+
+// Records and progress on one terminal of 20 columns, named as a file (as -o /dev/tty
+// does): the log lines come in the terminal's UTF-8, the progress line stays within the
+// row and is taken off before each record, and TERM=dumb gets no escape sequence.
+TEST(BatchProcess, OnANarrowTerminalTheProgressFitsAndRecordsAreItsText) {
+    TempDir dir;
+    ScriptedService service;
+    const std::string four = "\xCD\xAC\xB3\xF0\xB5\xD0\xE2\xE9";  // 同仇敌忾
+    service.pages[four] = "<p>" + kPages + "7" + kPiece + "\x1b[2J" + kTime + "</p>";
+    dir.Write("end.txt", four + "\r\nfail\r\n");
+    service.pages["fail"] = std::nullopt;
+    const char* const term_before = std::getenv("TERM");
+    const std::string kept_term = term_before != nullptr ? term_before : "";
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    for (const char* term : {"xterm", "dumb"}) {
+        ::setenv("TERM", term, 1);
+        Terminal terminal(20);
+        Process process(dir, {"--host=" + service.host(), "-o", terminal.name()}, "/dev/null",
+                        terminal.name());
+        EXPECT_EQ(process.Wait().status, 3);
+        const std::string shown = terminal.Shown();
+        EXPECT_NE(shown.find("同仇敌忾:网页约7篇\\x1B[2J\r\n"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("fail:\r\n"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("phrasecount-batch: phrase 2 \"fail\": the server answered 404"),
+                  std::string::npos)
+            << shown;
+        // Every redraw of the progress line: from a CR to the next CR or line feed.
+        std::size_t draws = 0;
+        for (std::size_t at = shown.find("\rphrase "); at != std::string::npos;
+             at = shown.find("\rphrase ", at + 1)) {
+            std::string row = shown.substr(at + 1, shown.find_first_of("\r\n", at + 1) - at - 1);
+            if (const std::size_t erase = row.find("\x1b[K"); erase != std::string::npos)
+                row.erase(erase);
+            while (!row.empty() && (row.back() == ' ' || row.back() == '\b')) row.pop_back();
+            EXPECT_LE(row.size(), 19u) << row;
+            ++draws;
+        }
+        EXPECT_GE(draws, 1u) << shown;
+        EXPECT_EQ(shown.find("\x1b") == std::string::npos, std::string(term) == "dumb") << shown;
+    }
+    ::unsetenv("LC_ALL");
+    if (term_before != nullptr)
+        ::setenv("TERM", kept_term.c_str(), 1);
+    else
+        ::unsetenv("TERM");
+}
+
+// The csv file as Python's csv module reads it: every field back exactly, the header
+// first; -o - writes it to standard output.
+TEST(BatchProcess, PythonsCsvReaderReadsEveryFieldBack) {
+    TempDir dir;
+    ScriptedService service;
+    const std::vector<std::string> phrases = {"\"quoted\" phrase", "a,b", "\"lead", "x\xFF\\"};
+    std::string list;
+    for (const std::string& phrase : phrases) {
+        list += phrase + "\r\n";
+        service.pages[phrase] =
+            "say \"hi\", ok\n" + std::string("\xCD\xF8\xD2\xB3") + "65" + kPiece + kTime;
+    }
+    dir.Write("end.txt", list);
+    Process process(dir, {"--host=" + service.host(), "-f", "csv", "-o", "-"});
+    EXPECT_EQ(process.Wait().status, 0) << process.err();
+    dir.Write("out.csv", process.out());
+    const std::string command =
+        "python3 -c 'import csv, json, sys; print(json.dumps(list(csv.reader(open(sys.argv[1], "
+        "newline=\"\", encoding=\"utf-8\"))), ensure_ascii=False))' " +
+        (dir.path() / "out.csv").string();
+    FILE* python = ::popen(command.c_str(), "r");
+    ASSERT_NE(python, nullptr);
+    std::string rows;
+    char buffer[4096];
+    while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, python))
+        rows.append(buffer, got);
+    EXPECT_EQ(::pclose(python), 0);
+    const std::string fragment = R"("say \"hi\", ok\r\n网页65篇\\xD3")";
+    std::ostringstream expected;
+    expected << R"([["index", "phrase", "count", "fragment", "outcome"], )"
+             << R"(["1", "\"quoted\" phrase", "65", )" << fragment << R"(, "ok"], )"
+             << R"(["2", "a,b", "65", )" << fragment << R"(, "ok"], )"
+             << R"(["3", "\"lead", "65", )" << fragment << R"(, "ok"], )"
+             << R"(["4", "x\\xFF\\\\", "65", )" << fragment << R"(, "ok"]])"
+             << "\n";
+    EXPECT_EQ(rows, expected.str());
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "-"));
+}
+
 TEST(BatchProcess, StandardInputAndExitStatuses) {
     TempDir dir;
     SignallingService service;
@@ -273,16 +529,21 @@ TEST(BatchProcess, StandardInputAndExitStatuses) {
 
     Process missing(dir, {service.host()});  // no end.txt here
     EXPECT_EQ(missing.Wait().status, 2);
-    EXPECT_EQ(missing.err(), "Cannot open file \"" + dir.path().string() +
+    EXPECT_EQ(missing.err(), "phrasecount-batch: Cannot open file \"" + dir.path().string() +
                                  "/end.txt\". No such file or directory.\n");
     EXPECT_EQ(missing.out(), "");
 
     Process help(dir, {"--help"});
     EXPECT_EQ(help.Wait().status, 0);
     EXPECT_NE(help.out().find("--resume"), std::string::npos);
-    Process version(dir, {"--version"});
-    EXPECT_EQ(version.Wait().status, 0);
-    EXPECT_EQ(version.out().rfind("phrasecount-batch ", 0), 0u) << version.out();
+    for (const char* flag : {"--version", "-V"}) {
+        Process version(dir, {flag});
+        EXPECT_EQ(version.Wait().status, 0);
+        EXPECT_EQ(version.out().rfind("phrasecount-batch ", 0), 0u) << version.out();
+    }
+    // Lines of the help fit 80 columns.
+    std::istringstream lines(help.out());
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
     Process usage(dir, {"--frobnicate"});
     EXPECT_EQ(usage.Wait().status, 2);
     EXPECT_NE(usage.err(), "");

@@ -26,10 +26,12 @@ inline const std::string kTime = "\xD3\xC3\xCA\xB1";
 inline const std::string kPiece = "\xC6\xAA";
 
 // The search service with a page of our own for each phrase named, 404 for a phrase
-// mapped to nothing, and the stand-in's own results page for any other.
+// mapped to nothing, an answer as it stands for a phrase in `answers`, and the stand-in's
+// own results page for any other.
 class ScriptedService {
   public:
     std::map<std::string, std::optional<std::string>> pages;
+    std::map<std::string, standin::Answer> answers;
 
     ScriptedService()
         : server_([this](const standin::Request& request) { return Answer(request); }) {}
@@ -41,6 +43,7 @@ class ScriptedService {
     standin::Answer Answer(const standin::Request& request) {
         const std::optional<std::string> phrase = standin::PhraseOf(request.Target());
         if (phrase) {
+            if (auto answer = answers.find(*phrase); answer != answers.end()) return answer->second;
             if (auto page = pages.find(*phrase); page != pages.end()) {
                 if (!page->second)
                     return standin::Answer(standin::WithLength("HTTP/1.1 404 Not Found\r\n", ""));

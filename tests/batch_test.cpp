@@ -6,16 +6,23 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "batch/batch_run.h"
+#include "batch/exit_status.h"
 #include "batch/gbk_text.h"
 #include "batch/page_count.h"
+#include "batch/verification.h"
+#include "batch/terminal_text.h"
 #include "lookup/error_text.h"
 #include "lookup/search_host.h"
 #include "tests/batch_support.h"
+#include "tests/environment.h"
 
 namespace phrasecount {
 namespace {
@@ -40,8 +47,10 @@ class TestPause final : public Pause {
     }
 };
 
-const std::string kFour = "\xCD\xAC\xB3\xF0\xB5\xD0\xE2\xE9";  // 同仇敌忾
-const std::string kNotGbk = "\xFF\x80x\\\xB0";                 // ends on a lone lead byte
+const std::string kFound = "\xD5\xD2\xB5\xBD\xCF\xE0\xB9\xD8";  // 找到相关
+const std::string kFour = "\xCD\xAC\xB3\xF0\xB5\xD0\xE2\xE9";   // 同仇敌忾
+const std::string kNotGbk = "\xFF\x80x\\\xB0";                  // ends on a lone lead byte
+const std::string kControls = "ab\tc\x1B]0;T\x7F";
 
 class BatchTest : public testing::Test {
   protected:
@@ -51,17 +60,18 @@ class BatchTest : public testing::Test {
     std::string err;
 
     void SetUp() override {
-        service.pages[kFour] = "<p>" + kPages + "1,234" + kPiece + kTime + "0.1</p>";
-        // An old page: 网页65篇 without 约, so the fragment is the page's head up to 用时
-        // (and its first byte, by the cut's rules), its lone LF made CR LF by the pane.
-        service.pages["old"] =
-            "<html>\n<title>old</title>\r\n\xCD\xF8\xD2\xB3"
-            "65" +
-            kPiece + kTime + "0.1</html>";
+        service.pages[kFour] = "<p>" + kFound + kPages + "1,234" + kPiece + kTime + "0.1</p>";
+        // An old page: 找到相关网页65篇 without 约, so the fragment is the page's head up to
+        // 用时 (and its first byte, by the cut's rules), its lone LF made CR LF by the pane.
+        service.pages["old"] = "<html>\n<title>old</title>\r\n" + kFound +
+                               "\xCD\xF8\xD2\xB3"
+                               "65" +
+                               kPiece + kTime + "0.1</html>";
         service.pages["nolabel"] = "<html>nothing here</html>";
-        service.pages["ab\tc"] = "<p>" + kPages + "7" + kPiece + kTime + "</p>";
+        // Control bytes of a phrase and of a page, which a terminal would obey.
+        service.pages[kControls] = "<p>" + kFound + kPages + "7\x1B[2J\x07" + kPiece + kTime + "</p>";
         service.pages["fail"] = std::nullopt;
-        service.pages[kNotGbk] = "<p>" + kPages + "12,345,678" + kPiece + kTime + "</p>";
+        service.pages[kNotGbk] = "<p>" + kFound + kPages + "12,345,678" + kPiece + kTime + "</p>";
     }
 
     std::string WritePhrases(const std::vector<std::string>& phrases, const char* name = "in.txt") {
@@ -82,7 +92,8 @@ class BatchTest : public testing::Test {
     }
 };
 
-const std::vector<std::string> kTablePhrases = {kFour, "old", "nolabel", "ab\tc", "fail", kNotGbk};
+const std::vector<std::string> kTablePhrases = {kFour,     "old",  "nolabel",
+                                                kControls, "fail", kNotGbk};
 
 TEST_F(BatchTest, EachFormatWritesTheTableOfPagesByteForByte) {
     const std::string list = WritePhrases(kTablePhrases);
@@ -91,39 +102,58 @@ TEST_F(BatchTest, EachFormatWritesTheTableOfPagesByteForByte) {
         std::string expected;
     } cases[] = {
         {"log", kFour + ":" + kPages + "1,234" + kPiece + "\r\n" +
-                    "old:<html>\r\n<title>old</title>\r\n\xCD\xF8\xD2\xB3"
+                    "old:<html>\r\n<title>old</title>\r\n" + kFound +
+                    "\xCD\xF8\xD2\xB3"
                     "65" +
-                    kPiece + "\xD3\r\n" + "nolabel:\r\n" + "ab\tc:" + kPages + "7" + kPiece +
-                    "\r\n" + "fail:\r\n" + kNotGbk + ":" + kPages + "12,345,678" + kPiece + "\r\n"},
+                    kPiece + "\xD3\r\n" + "nolabel:\r\n" + kControls + ":" + kPages +
+                    "7\x1B[2J\x07" + kPiece + "\r\n" + "fail:\r\n" + kNotGbk + ":" + kPages +
+                    "12,345,678" + kPiece + "\r\n"},
         {"tsv",
          "index\tphrase\tcount\tfragment\toutcome\n"
-         "1\t同仇敌忾\t1,234\t网页约1,234篇\tok\n"
-         "2\told\t65\t<html>\\r\\n<title>old</title>\\r\\n网页65篇\\xD3\tok\n"
+         "1\t同仇敌忾\t1234\t网页约1,234篇\tok\n"
+         "2\told\t65\t<html>\\r\\n<title>old</title>\\r\\n找到相关网页65篇\\xD3\tok\n"
          "3\tnolabel\t\t\tok\n"
-         "4\tab\\tc\t7\t网页约7篇\tok\n"
+         "4\tab\\tc\\x1B]0;T\\x7F\t\t网页约7\\x1B[2J\\x07篇\tok\n"
          "5\tfail\t\t\tfailed: the server answered 404\n"
-         "6\t\\xFF\\x80x\\\\\\xB0\t12,345,678\t网页约12,345,678篇\tok\n"},
+         "6\t\\xFF\\x80x\\\\\\xB0\t12345678\t网页约12,345,678篇\tok\n"},
         {"jsonl",
-         R"({"index":1,"phrase":"同仇敌忾","count":"1,234","fragment":"网页约1,234篇","outcome":"ok"})"
+         R"({"index":1,"phrase":"同仇敌忾","count":1234,"fragment":"网页约1,234篇","outcome":"ok"})"
          "\n"
-         R"({"index":2,"phrase":"old","count":"65","fragment":"<html>\r\n<title>old</title>\r\n网页65篇\\xD3","outcome":"ok"})"
+         R"({"index":2,"phrase":"old","count":65,"fragment":"<html>\r\n<title>old</title>\r\n找到相关网页65篇\\xD3","outcome":"ok"})"
          "\n"
          R"({"index":3,"phrase":"nolabel","count":null,"fragment":"","outcome":"ok"})"
          "\n"
-         R"({"index":4,"phrase":"ab\tc","count":"7","fragment":"网页约7篇","outcome":"ok"})"
+         R"({"index":4,"phrase":"ab\tc\u001b]0;T)"
+         "\x7F"
+         R"(","count":null,"fragment":"网页约7\u001b[2J\u0007篇","outcome":"ok"})"
          "\n"
          R"({"index":5,"phrase":"fail","count":null,"fragment":"","outcome":"failed: the server answered 404"})"
          "\n"
-         R"({"index":6,"phrase":"\\xFF\\x80x\\\\\\xB0","count":"12,345,678","fragment":"网页约12,345,678篇","outcome":"ok"})"
+         R"({"index":6,"phrase":"\\xFF\\x80x\\\\\\xB0","count":12345678,"fragment":"网页约12,345,678篇","outcome":"ok"})"
          "\n"},
+        {"csv",
+         "index,phrase,count,fragment,outcome\r\n"
+         "1,同仇敌忾,1234,\"网页约1,234篇\",ok\r\n"
+         "2,old,65,\"<html>\r\n<title>old</title>\r\n找到相关网页65篇\\xD3\",ok\r\n"
+         "3,nolabel,,,ok\r\n"
+         "4,ab\tc\\x1B]0;T\\x7F,,网页约7\\x1B[2J\\x07篇,ok\r\n"
+         "5,fail,,,failed: the server answered 404\r\n"
+         "6,\\xFF\\x80x\\\\\\xB0,12345678,\"网页约12,345,678篇\",ok\r\n"},
     };
+    // The one failure's reason, and the run summed up; the list was done, but a phrase got
+    // no count: status 3.
+    const std::string said =
+        "phrasecount-batch: phrase 5 \"fail\": the server answered 404.\n"
+        "phrasecount-batch: 6 of 6 phrases done: 5 looked up, 1 failed, 0 blocked\n";
     for (const Case& c : cases) {
         const auto out = dir.path() / (std::string("out.") + c.format);
-        EXPECT_EQ(Run({list, "--format", c.format, "--output", out.string()}), 0) << err;
+        EXPECT_EQ(Run({list, "--format", c.format, "--output", out.string()}), 3) << err;
         EXPECT_EQ(ReadAll(out), c.expected) << c.format;
-        EXPECT_EQ(err, "") << c.format;
+        EXPECT_EQ(err, said) << c.format;
     }
-    EXPECT_EQ(pause.pauses, 18);
+    EXPECT_EQ(pause.pauses, 24);
+    EXPECT_EQ(Run({list, "--quiet", "-o", (dir.path() / "quiet").string()}), 3);
+    EXPECT_EQ(err, "");
 }
 
 TEST(BatchText, GbkBecomesUtf8AndEveryOtherByteAnEscape) {
@@ -144,7 +174,8 @@ TEST(BatchText, GbkBecomesUtf8AndEveryOtherByteAnEscape) {
         {"x\xB0", "x\\xB0", "x\\xB0"},  // a lead byte at the end
         {"a\\b", "a\\\\b", "a\\\\b"},
         {"\t\r\n", "\\t\\r\\n", "\t\r\n"},
-        {"\x01\x7F", "\x01\x7F", "\x01\x7F"},
+        {std::string("\0\x01\x1B\x07\x1F\x7F", 6), "\\x00\\x01\\x1B\\x07\\x1F\\x7F",
+         std::string("\0\x01\x1B\x07\x1F\x7F", 6)},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(batch::GbkToUtf8(c.gbk, Escapes::BytesAndBreaks), c.tsv) << c.gbk;
@@ -152,57 +183,190 @@ TEST(BatchText, GbkBecomesUtf8AndEveryOtherByteAnEscape) {
     }
 }
 
-TEST(BatchText, CountIsTheNumberAfterTheLastPagesLabel) {
-    const std::string old_word = "\xCD\xF8\xD2\xB3";  // 网页
+// The log format on a terminal: the locale's character set, no byte that steers it.
+TEST(BatchText, TerminalTextShowsGbkInTheLocalesCharsetWithControlBytesEscaped) {
+    const std::string line = "\xCD\xF8\xD2\xB3\x1b[2J\a\r\n<b>\x80\\\tx\ry\n\x7F";
     struct Case {
-        std::string fragment;
-        std::string count;
+        const char* codeset;
+        std::string shown;
     } cases[] = {
-        {kPages + "1,234,567" + kPiece, "1,234,567"},
-        {kPages + "65" + kPiece, "65"},
-        {"<head>" + old_word + "65" + kPiece, "65"},
-        {old_word + "1 " + kPages + "22" + kPiece, "22"},
-        {kPages + "3" + kPiece + old_word, "3"},  // 网页约 first, whatever follows
-        {kPages + "1,,2", "1"},
-        {kPages + "12,", "12"},
-        {kPages + "," + "5", ""},
-        {kPages + kPiece, ""},
-        {"", ""},
-        {"12,345", ""},
+        {"UTF-8", "网页\\x1B[2J\\x07\n<b>\\x80\\\\\\x09x\\x0Dy\n\\x7F"},
+        {"utf8", "网页\\x1B[2J\\x07\n<b>\\x80\\\\\\x09x\\x0Dy\n\\x7F"},
+        {"GB18030", "\xCD\xF8\xD2\xB3\\x1B[2J\\x07\n<b>\x80\\\\\\x09x\\x0Dy\n\\x7F"},
+        {"ANSI_X3.4-1968", "\\xCD\\xF8\\xD2\\xB3\\x1B[2J\\x07\n<b>\\x80\\\\\\x09x\\x0Dy\n\\x7F"},
     };
-    for (const auto& c : cases) EXPECT_EQ(batch::PageCount(c.fragment), c.count) << c.fragment;
+    for (const Case& c : cases)
+        EXPECT_EQ(batch::TerminalText(line, c.codeset), c.shown) << c.codeset;
 }
 
-// Stopped at the event step after the second pause, the run has four records; --resume
-// then gives the same file as one run, also when the last record was cut short.
+std::string Page(const char* name) {
+    return ReadAll(std::string(PHRASECOUNT_TEST_PAGES) + "/" + name);
+}
+
+// The pieces of real pages of every era (tests/pages/README.md says where each is from).
+struct PageCase {
+    const char* file;
+    std::optional<std::uint64_t> count;
+};
+const PageCase kRealPages[] = {
+    {"count_2008_gbk.html", 4710000},          {"count_few_gbk.html", 21},
+    {"count_2013_returned_gbk.html", 8509},    {"count_2013_results_gbk.html", 4050},
+    {"count_2015_utf8.html", 100000000},       {"count_2019_utf8.html", 1240000},
+    {"count_2020_decoys_utf8.html", 72900000}, {"verify_2020_utf8.html", std::nullopt},
+};
+
+TEST(BatchText, CountIsTheNumberOfThePagesOwnLabel) {
+    for (const PageCase& c : kRealPages)
+        EXPECT_EQ(batch::PageCount(Page(c.file)), c.count) << c.file;
+
+    const std::string gbk_label = kFound + "\xCD\xF8\xD2\xB3\xD4\xBC";  // 找到相关网页约
+    const std::string utf8_label = "百度为您找到相关结果约";
+    struct Case {
+        std::string page;
+        std::optional<std::uint64_t> count;
+    } cases[] = {
+        {"<td>" + gbk_label + " 1,234 " + kPiece + "</td>", 1234},
+        {"<td>" + gbk_label + "&nbsp;5" + kPiece + "</td>", 5},
+        {"<p>" + utf8_label + "0个</p>", 0},
+        {"<p>" + utf8_label + "18446744073709551615个</p>", 18446744073709551615u},
+        {"<p>" + utf8_label + "18446744073709551616个</p>", std::nullopt},  // past 64 bits
+        {"<p>" + utf8_label + "12,,3个</p>", std::nullopt},
+        {"<p>" + utf8_label + ",5个</p>", std::nullopt},
+        {"<p>" + utf8_label + "5</p>", std::nullopt},    // no unit
+        {"<p>" + utf8_label + "5篇</p>", std::nullopt},  // the unit of another label
+        {"<p>" + gbk_label + kPiece + "</p>", std::nullopt},
+        {"<p>" + kPages + "65" + kPiece + "</p>", std::nullopt},  // 网页约 alone is no label
+        {"", std::nullopt},
+        // Decoys: a label that does not start its text, or stands where no reader sees it.
+        {"<p>snippet: " + utf8_label + "3个</p>", std::nullopt},
+        {"<em>" + utf8_label + "</em>3个", std::nullopt},
+        {"<script>x='<p>" + utf8_label + "3个</p>'</script>", std::nullopt},
+        {"<SCRIPT type=x>" + utf8_label + "3个</Script><p>" + utf8_label + "4个</p>", 4},
+        {"<style>/*" + utf8_label + "3个*/</style>", std::nullopt},
+        {"<!-- " + utf8_label + "3个 -->", std::nullopt},
+        {"<title>" + utf8_label + "3个</title>", std::nullopt},
+        {"<textarea>" + utf8_label + "3个</textarea>", std::nullopt},
+        {"<input value=\"" + utf8_label + "3个\">", std::nullopt},
+        {"<a title=\"a>b\">" + utf8_label + "3个</a>", 3},
+        // The first label outside the count's element, unless the page has one in it.
+        {"<p>" + utf8_label + "1个</p><p>" + utf8_label + "2个</p>", 1},
+        {"<p>" + utf8_label + "1个</p><div class='c nums'>" + utf8_label + "2个</div>", 2},
+        {"<p>" + utf8_label + "1个</p><span class=nums_text>" + utf8_label + "2个</span>", 2},
+        {"<p>" + utf8_label + "1个</p><div class=\"numsx\">" + utf8_label + "2个</div>", 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(batch::PageCount(c.page), c.count) << c.page;
+}
+
+TEST(BatchText, VerificationIsToldByTheTitleOrWhereARedirectLeads) {
+    EXPECT_TRUE(batch::IsVerificationPage(Page("verify_2020_utf8.html")));
+    EXPECT_TRUE(
+        batch::IsVerificationPage("<TITLE>" + std::string(batch::kVerificationTitle) + "</TITLE>"));
+    for (const PageCase& c : kRealPages) {
+        if (c.count) {
+            EXPECT_FALSE(batch::IsVerificationPage(Page(c.file))) << c.file;
+        }
+    }
+    // Named in a snippet, it is only a results page that quotes it.
+    EXPECT_FALSE(batch::IsVerificationPage("<title>x</title><p>百度安全验证</p>"));
+
+    std::string location = Page("verify_2020_redirect.txt");
+    location.pop_back();
+    EXPECT_TRUE(batch::LeadsToVerification(location));
+    EXPECT_FALSE(batch::LeadsToVerification("http://www.baidu.com/s?wd=x"));
+}
+
+// Stopped by a signal in the second pause, the run has two records (the next fetch does
+// not start); --resume then gives the same file as one run, also when the last record was
+// cut short.
 TEST_F(BatchTest, ResumeAfterAStopGivesTheFileOfOneRun) {
     std::vector<std::string> phrases = kTablePhrases;
     for (int i = 0; i < 4; ++i) phrases.push_back("more" + std::to_string(i));
     const std::string list = WritePhrases(phrases);
-    for (const char* format : {"log", "tsv", "jsonl"}) {
+    for (const char* format : {"log", "tsv", "jsonl", "csv"}) {
         const auto whole = dir.path() / "whole";
-        ASSERT_EQ(Run({list, "-f", format, "-o", whole.string()}), 0) << err;
+        ASSERT_EQ(Run({list, "-f", format, "-o", whole.string()}), 3) << err;
 
         for (const std::size_t cut : {std::size_t{0}, std::size_t{3}}) {
             const auto part = dir.path() / "part";
             pause = TestPause{};
             pause.signal_at = 2;
             EXPECT_EQ(Run({list, "-f", format, "-o", part.string()}), 130) << err;
+            EXPECT_EQ(err.substr(err.rfind("phrasecount-batch: ")),
+                      "phrasecount-batch: stopped; 4 of 10 phrases done: 4 looked up, 0 failed, "
+                      "0 blocked; go on with --resume\n")
+                << err;
             const std::string stopped = ReadAll(part);
             EXPECT_LT(stopped.size(), ReadAll(whole).size());
             EXPECT_EQ(ReadAll(whole).compare(0, stopped.size(), stopped), 0) << format;
-            EXPECT_EQ(pause.pauses, 3) << format;
+            EXPECT_EQ(pause.pauses, 2) << format;
             dir.Write("part", stopped.substr(0, stopped.size() - cut));
 
             pause = TestPause{};
-            EXPECT_EQ(Run({list, "-f", format, "-o", part.string(), "--resume"}), 0) << err;
+            EXPECT_EQ(Run({list, "-f", format, "-o", part.string(), "--resume"}), 3) << err;
             EXPECT_EQ(ReadAll(part), ReadAll(whole)) << format << " cut " << cut;
-            EXPECT_EQ(pause.pauses, cut == 0 ? 6 : 7) << format << " cut " << cut;
+            EXPECT_EQ(pause.pauses, cut == 0 ? 8 : 9) << format << " cut " << cut;
         }
         // A finished file: nothing left to look up.
         pause = TestPause{};
         EXPECT_EQ(Run({list, "-f", format, "-o", whole.string(), "--resume"}), 0) << err;
         EXPECT_EQ(pause.pauses, 0);
+        EXPECT_EQ(err,
+                  "phrasecount-batch: 10 of 10 phrases done: 0 looked up, 0 failed, 0 blocked\n");
+    }
+}
+
+// Whatever a kill or a full disk left (the file cut at any byte, the log's marks file
+// whole, cut at the same record, cut inside a mark, or gone), resuming gives the file of
+// one run. The log's fragments hold CR LF, and lines that begin with the next phrase and a
+// colon, so only the marks can say where a log record ends.
+TEST_F(BatchTest, ResumeFromEveryCutGivesTheFileOfOneRun) {
+    service.pages["a"] = "<html>\nb:one\r\n\xCD\xF8\xD2\xB3" + std::string("65") + kPiece + kTime;
+    service.pages["b"] = "\r\nc:\r\n\r\n" + kPages + "7" + kPiece + kTime;
+    service.pages["c"] = std::nullopt;
+    const std::string list = WritePhrases({"a", "b", "c", "d"});
+    const auto part = dir.path() / "part";
+    const auto part_marks = dir.path() / "part.resume";
+    for (const std::string format : {"log", "tsv", "jsonl", "csv"}) {
+        const auto whole = dir.path() / "whole";
+        ASSERT_EQ(Run({list, "-f", format, "-o", whole.string()}), 3) << err;  // c fails
+        const std::string reference = ReadAll(whole);
+        const bool log = format == "log";
+        const std::string marks = log ? ReadAll(dir.path() / "whole.resume") : "";
+        if (log) {
+            ASSERT_NE(reference.find("\r\nb:one\r\n"), std::string::npos) << reference;
+            ASSERT_NE(reference.find("\r\nc:\r\n"), std::string::npos) << reference;
+        }
+
+        for (std::size_t cut = 0; cut <= reference.size(); ++cut) {
+            // The marks of the records whole within the cut, as a kill leaves them.
+            std::size_t marks_within = 0;
+            for (std::size_t lf; (lf = marks.find('\n', marks_within)) != std::string::npos;
+                 marks_within = lf + 1) {
+                const std::size_t space = marks.find(' ', marks_within);
+                if (std::stoull(marks.substr(space + 1)) > cut) break;
+            }
+            const std::string next_half =
+                marks.substr(marks_within, (marks.find('\n', marks_within) - marks_within) / 2);
+            const std::vector<std::optional<std::string>> variants =
+                log ? std::vector<std::optional<std::string>>{marks, marks.substr(0, marks_within),
+                                                              marks.substr(0, marks_within) +
+                                                                  next_half,
+                                                              std::nullopt}
+                    : std::vector<std::optional<std::string>>{std::nullopt};
+            for (std::size_t v = 0; v < variants.size(); ++v) {
+                dir.Write("part", reference.substr(0, cut));
+                std::filesystem::remove(part_marks);
+                if (variants[v]) dir.Write("part.resume", *variants[v]);
+                pause = TestPause{};
+                // 3 when the failing phrase is looked up again.
+                const int status = Run({list, "-f", format, "-o", part.string(), "--resume"});
+                EXPECT_TRUE(status == 0 || status == 3) << status << err;
+                EXPECT_EQ(ReadAll(part), reference) << format << " cut " << cut << " marks " << v;
+                if (log) {
+                    EXPECT_EQ(ReadAll(part_marks), marks) << "cut " << cut << " marks " << v;
+                }
+            }
+        }
     }
 }
 
@@ -217,9 +381,10 @@ TEST_F(BatchTest, ResumeRefusesAFileOfAnotherListOrFormat) {
     for (const auto& args : std::vector<std::vector<std::string>>{
              {other, "-f", "tsv", "-o", out.string(), "--resume"},
              {list, "-f", "jsonl", "-o", out.string(), "--resume"},
-             {list, "-f", "log", "-o", out.string(), "--resume"}}) {
+             {list, "-f", "log", "-o", out.string(), "--resume"},
+             {list, "-f", "csv", "-o", out.string(), "--resume"}}) {
         EXPECT_EQ(Run(args), 2) << args[2];
-        EXPECT_EQ(err, "Cannot resume from file \"" + out.string() +
+        EXPECT_EQ(err, "phrasecount-batch: Cannot resume from file \"" + out.string() +
                            "\". It does not hold the records of this phrase list.\n");
         EXPECT_EQ(ReadAll(out), kept);
     }
@@ -229,6 +394,128 @@ TEST_F(BatchTest, ResumeRefusesAFileOfAnotherListOrFormat) {
     EXPECT_EQ(ReadAll(fresh).substr(0, 6), "index\t");
 }
 
+// A phrase with control bytes is matched by its escaped field, so resume goes on after it.
+TEST_F(BatchTest, ResumeGoesOnAfterAPhraseWithControlBytes) {
+    const std::string list = WritePhrases({kControls, "old"});
+    for (const char* format : {"tsv", "jsonl"}) {
+        const auto out = dir.path() / "out";
+        ASSERT_EQ(Run({list, "-f", format, "-o", out.string()}), 0) << err;
+        const std::string whole = ReadAll(out);
+        // The file up to the end of the first phrase's record (after the Tsv's header).
+        const std::size_t first =
+            whole.find('\n', std::string_view(format) == "tsv" ? whole.find('\n') + 1 : 0);
+        dir.Write("out", whole.substr(0, first + 1));
+        pause = TestPause{};
+        EXPECT_EQ(Run({list, "-f", format, "-o", out.string(), "--resume"}), 0) << err;
+        EXPECT_EQ(ReadAll(out), whole) << format;
+        EXPECT_EQ(pause.pauses, 1) << format;
+    }
+}
+
+// The service's verification page as it answers a search (status 200), and a redirect to it.
+standin::Answer VerificationPage() {
+    return standin::Answer(standin::WithLength("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n",
+                                               Page("verify_2020_utf8.html")));
+}
+std::string VerificationAddress() {
+    std::string location = Page("verify_2020_redirect.txt");
+    location.pop_back();
+    return location;
+}
+standin::Answer RedirectToVerification() {
+    return standin::Answer(standin::WithLength(
+        "HTTP/1.1 302 Found\r\nLocation: " + VerificationAddress() + "\r\n", ""));
+}
+
+// Each real page served as the answer to its own phrase: the count of its label, whatever
+// the era, the encoding or the decoys; a verification page and a redirect to it are
+// "blocked", counted as failures but not ending the run one at a time.
+TEST_F(BatchTest, PagesOfEveryEraGiveTheirCountsAndVerificationIsBlocked) {
+    std::vector<std::string> phrases;
+    for (const PageCase& c : kRealPages) {
+        phrases.push_back(c.file);
+        service.pages[c.file] = Page(c.file);
+    }
+    service.answers["redirect"] = RedirectToVerification();
+    phrases.push_back("redirect");
+    const std::string list = WritePhrases(phrases);
+    const auto out = dir.path() / "out.jsonl";
+    EXPECT_NE(Run({list, "-f", "jsonl", "-o", out.string()}), batch::ExitVerification) << err;
+
+    const std::string blocked_page =
+        R"x("count":null,"fragment":"","outcome":"blocked: the service asks for verification (百度安全验证)"})x";
+    const std::string blocked_redirect =
+        R"("count":null,"fragment":"","outcome":"blocked: the server answered 302, to a verification page: )" +
+        VerificationAddress() + "\"}";
+    std::string expected;
+    for (std::size_t i = 0; i < std::size(kRealPages); ++i) {
+        const PageCase& c = kRealPages[i];
+        const std::string head =
+            R"({"index":)" + std::to_string(i + 1) + R"(,"phrase":")" + c.file + "\",";
+        if (!c.count) {
+            expected += head + blocked_page + "\n";
+            continue;
+        }
+        // Only the GBK pages of the old label have a fragment: the log keeps its cut.
+        const std::string text = ReadAll(out);
+        const std::size_t line = text.find(head);
+        ASSERT_NE(line, std::string::npos) << c.file;
+        const std::size_t fragment = text.find(R"("fragment":)", line);
+        expected += head + R"("count":)" + std::to_string(*c.count) + "," +
+                    text.substr(fragment, text.find('\n', fragment) - fragment + 1);
+        EXPECT_NE(text.substr(line, text.find('\n', line) - line).find(R"("outcome":"ok")"),
+                  std::string::npos)
+            << c.file;
+    }
+    expected += R"({"index":)" + std::to_string(std::size(kRealPages) + 1) +
+                R"(,"phrase":"redirect",)" + blocked_redirect + "\n";
+    EXPECT_EQ(ReadAll(out), expected);
+
+    // The log keeps the fragment exactly: the old page's cut, from 网页约 to 用时.
+    const auto log = dir.path() / "out.log";
+    EXPECT_NE(Run({list, "-o", log.string()}), batch::ExitVerification);
+    EXPECT_EQ(ReadAll(log).substr(0, ReadAll(log).find("\r\n")),
+              "count_2008_gbk.html:" + kPages + "4,710,000" + kPiece + "\xA3\xAC");  // ，
+
+    // The TSV writes the count as plain digits and "blocked" in the outcome column.
+    const auto tsv = dir.path() / "out.tsv";
+    EXPECT_NE(Run({list, "-f", "tsv", "-o", tsv.string()}), batch::ExitVerification);
+    const std::string rows = ReadAll(tsv);
+    EXPECT_NE(rows.find("\n5\tcount_2015_utf8.html\t100000000\t\tok\n"), std::string::npos) << rows;
+    EXPECT_NE(rows.find("\n8\tverify_2020_utf8.html\t\t\tblocked: the service asks for "
+                        "verification (百度安全验证)\n"),
+              std::string::npos)
+        << rows;
+}
+
+// Three verification pages in a row end the run politely: nothing more is asked of the
+// service, standard error says what to do, and the status is 4. One ordinary page between
+// them starts the count again.
+TEST_F(BatchTest, VerificationPagesInARowEndTheRunWithStatusFour) {
+    service.answers["v1"] = VerificationPage();
+    service.answers["v2"] = RedirectToVerification();
+    service.answers["v3"] = VerificationPage();
+    service.answers["v4"] = VerificationPage();
+    service.answers["v5"] = RedirectToVerification();
+    const std::string list = WritePhrases({"v1", "v2", "ok", "v3", "v4", "v5", "after", "last"});
+    const auto out = dir.path() / "out.tsv";
+    EXPECT_EQ(Run({list, "-f", "tsv", "-o", out.string()}), batch::ExitVerification);
+    const std::string rows = ReadAll(out);
+    EXPECT_NE(rows.find("\n6\tv5\t\t\tblocked: "), std::string::npos) << rows;
+    EXPECT_EQ(rows.find("\n7\t"), std::string::npos) << rows;
+    EXPECT_EQ(service.server().requests().size(), 6u);
+    EXPECT_EQ(pause.pauses, 5);  // none after the run ended
+    EXPECT_NE(err.find("asking for verification"), std::string::npos) << err;
+    EXPECT_NE(err.find("Open " + VerificationAddress() + " in a browser"), std::string::npos)
+        << err;
+
+    // Where the list ends with them, the list was looked up: not the verification status.
+    const auto log = dir.path() / "out.log";
+    EXPECT_NE(Run({WritePhrases({"ok", "v3", "v4", "v1"}), "-o", log.string()}),
+              batch::ExitVerification);
+    EXPECT_EQ(ReadAll(log).substr(ReadAll(log).find("\r\nv3")), "\r\nv3:\r\nv4:\r\nv1:\r\n");
+}
+
 TEST_F(BatchTest, TheTenthFailureEndsTheRunWithStatusOne) {
     std::vector<std::string> phrases(12, "fail");
     const auto out = dir.path() / "out";
@@ -236,7 +523,15 @@ TEST_F(BatchTest, TheTenthFailureEndsTheRunWithStatusOne) {
     std::string expected;
     for (int i = 0; i < 10; ++i) expected += "fail:\r\n";
     EXPECT_EQ(ReadAll(out), expected);
+    EXPECT_EQ(err.substr(err.rfind("phrasecount-batch: ")),
+              "phrasecount-batch: ended at the tenth failure; 10 of 12 phrases done: 0 looked up, "
+              "10 failed, 0 blocked; go on with --resume\n");
+    // Every phrase failed, but fewer than ten: the list is done, and a script can tell.
     phrases.resize(9);
+    EXPECT_EQ(Run({WritePhrases(phrases), "-o", out.string()}), 3);
+    phrases = {"old", "fail", "old"};
+    EXPECT_EQ(Run({WritePhrases(phrases), "-o", out.string()}), 3);
+    phrases = {"old"};
     EXPECT_EQ(Run({WritePhrases(phrases), "-o", out.string()}), 0);
 }
 
@@ -255,29 +550,144 @@ TEST_F(BatchTest, PhrasesFromStandardInput) {
 TEST_F(BatchTest, BadInputEndsWithStatusTwoAndTheErrorBoxText) {
     const std::string list = WritePhrases({"a"});
     const std::string missing = (dir.path() / "missing.txt").string();
+    const std::string name = "phrasecount-batch: ";
     EXPECT_EQ(Run({missing}), 2);
-    EXPECT_EQ(err, "Cannot open file \"" + missing + "\". No such file or directory.\n");
+    EXPECT_EQ(err, name + "Cannot open file \"" + missing + "\". No such file or directory.\n");
     EXPECT_EQ(Run({dir.path().string()}), 2);
-    EXPECT_EQ(err, "Cannot open file \"" + dir.path().string() + "\". Is a directory.\n");
+    EXPECT_EQ(err, name + "Cannot open file \"" + dir.path().string() + "\". Is a directory.\n");
 
-    // The host: the window's text for the same value, whether from --host or SEARCH_HOST.
-    const std::string bad_host = "host name:80";
-    const std::string host_text = ErrorBoxText(ParseSearchHost(bad_host).error) + "\n";
+    // The host: the window's text for the same value, naming where it came from.
+    const std::string bad_host = "bad/host";
+    const std::string host_text = name + ErrorBoxText(ParseSearchHost(bad_host).error) + "\n";
     EXPECT_EQ(Run({list, "--host", bad_host}, 0, false), 2);
+    EXPECT_EQ(err.rfind(name + "--host \"bad/host\" is not a host name", 0), 0u) << err;
+    {
+        const testing_support::EnvironmentVariable host(kSearchHostVariable, bad_host.c_str());
+        EXPECT_EQ(Run({list}, 0, false), 2);
+    }
     EXPECT_EQ(err, host_text);
-    ::setenv(kSearchHostVariable, bad_host.c_str(), 1);
-    EXPECT_EQ(Run({list}, 0, false), 2);
-    ::unsetenv(kSearchHostVariable);
-    EXPECT_EQ(err, host_text);
+    EXPECT_EQ(err.rfind(name + "SEARCH_HOST \"bad/host\"", 0), 0u) << err;
 
-    EXPECT_EQ(Run({list, "--no-such-option"}), 2);
-    EXPECT_NE(err.find("--no-such-option"), std::string::npos);
-    EXPECT_EQ(Run({list, "--format", "xml"}), 2);
-    EXPECT_EQ(Run({list, "--resume"}), 2);
+    for (const std::vector<std::string>& usage :
+         std::vector<std::vector<std::string>>{{list, "--no-such-option"},
+                                               {list, "--format", "xml"},
+                                               {list, "--resume"},
+                                               {list, "-o", "-", "--resume"}}) {
+        EXPECT_EQ(Run(usage), 2) << usage[1];
+        EXPECT_EQ(err.rfind(name, 0), 0u) << err;
+        EXPECT_NE(err.find(usage[1]), std::string::npos) << err;
+    }
     EXPECT_EQ(Run({list, "-o", "/dev/full"}), 2);
-    EXPECT_EQ(err, "Cannot write file \"/dev/full\". No space left on device.\n");
+    EXPECT_EQ(err, name + "Cannot write file \"/dev/full\". No space left on device.\n");
     EXPECT_EQ(Run({list, "-o", (dir.path() / "no" / "such").string()}), 2);
     EXPECT_EQ(pause.pauses, 0);
+}
+
+// The window ends its list at the first NUL; the batch, which reports on the whole list,
+// refuses the list and says where the NUL is, or that the list is UTF-16 or UTF-32.
+TEST_F(BatchTest, AListWithANulByteIsRefusedSayingWhere) {
+    using namespace std::string_literals;
+    const std::string head = "phrasecount-batch: Cannot use file \"" +
+                             (dir.path() / "in.txt").string() + "\" as a phrase list. ";
+    const auto marked = [&head](const std::string& encoding) {
+        return head + "It is " + encoding + " text (it starts with a " + encoding +
+               " byte-order mark), not GBK: convert it first, as with iconv -f " + encoding +
+               " -t GBK.\n";
+    };
+    struct Case {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"p1\r\np2\0junk\r\np3"s,
+         head + "Its byte 7, on line 2, is a NUL, which no GBK text holds; the window would end "
+                "the list there.\n"},
+        {"a\rb\nc\r\n\0"s, head + "Its byte 8, on line 4, is a NUL, which no GBK text holds; the "
+                                  "window would end the list there.\n"},
+        {"\xFF\xFEp\0\n\0"s, marked("UTF-16")},
+        {"\xFE\xFF\0p\0\n"s, marked("UTF-16")},
+        {"\xFF\xFE\0\0p\0\0\0"s, marked("UTF-32")},
+        {"\0\0\xFE\xFF\0\0\0p"s, marked("UTF-32")},
+    };
+    const auto out = dir.path() / "out";
+    for (const Case& c : cases) {
+        const std::string list = dir.Write("in.txt", c.text).string();
+        EXPECT_EQ(Run({list, "-o", out.string()}), 2) << c.text;
+        EXPECT_EQ(err, c.message);
+    }
+    EXPECT_EQ(pause.pauses, 0);
+
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    ASSERT_EQ(::write(pipe_fds[1], "x\0", 2), 2);
+    ::close(pipe_fds[1]);
+    EXPECT_EQ(Run({"-"}, pipe_fds[0]), 2);
+    ::close(pipe_fds[0]);
+    EXPECT_EQ(err,
+              "phrasecount-batch: Cannot use standard input as a phrase list. Its byte 2, on "
+              "line 1, is a NUL, which no GBK text holds; the window would end the list "
+              "there.\n");
+}
+
+// Writing the records into the phrase list would overwrite it, whatever name the command
+// line gives the file: its own, another spelling, a hard link, or standard input.
+TEST_F(BatchTest, AnOutputThatIsThePhraseListIsRefused) {
+    const std::string list = WritePhrases({"a", "b"});
+    const std::string text = ReadAll(list);
+    std::filesystem::create_directory(dir.path() / "sub");
+    const std::string link = (dir.path() / "link.txt").string();
+    std::filesystem::create_hard_link(list, link);
+    const std::string message = "phrasecount-batch: The output file \"" + list +
+                                "\" is the phrase list (file \"" + list +
+                                "\"): the records would overwrite it.\n";
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {list, "-o", list},
+             {list, "-o", list, "--resume", "-f", "tsv"},
+             {(dir.path() / "sub" / ".." / "in.txt").string(), "-o", link}}) {
+        EXPECT_EQ(Run(args), 2) << args[2];
+        EXPECT_NE(err.find("is the phrase list"), std::string::npos) << err;
+        EXPECT_EQ(ReadAll(list), text);
+    }
+    EXPECT_EQ(Run({list, "-o", list}), 2);
+    EXPECT_EQ(err, message);
+
+    const int input = ::open(list.c_str(), O_RDONLY);
+    EXPECT_EQ(Run({"-", "-o", link}, input), 2);
+    ::close(input);
+    EXPECT_EQ(err, "phrasecount-batch: The output file \"" + link +
+                       "\" is the phrase list (standard input): the records would overwrite it.\n");
+    EXPECT_EQ(ReadAll(list), text);
+    EXPECT_EQ(pause.pauses, 0);
+}
+
+// A phrase too long for an address fails the fetch; the reason quotes the start of the
+// address, not all of it, since the record holds the phrase already.
+TEST_F(BatchTest, AFailedFetchsReasonStaysShortForAHugePhrase) {
+    const std::string huge(9 << 20, 'a');
+    const std::string list = dir.Write("in.txt", huge).string();
+    const auto out = dir.path() / "out";
+    EXPECT_EQ(Run({list, "-f", "jsonl", "-o", out.string()}), 3) << err.substr(0, 1000);
+    const std::string record = ReadAll(out);
+    EXPECT_LT(record.size(), huge.size() + 1000);
+    // Standard error's reason quotes the phrase cut short too.
+    EXPECT_LT(err.size(), 1000u) << err.substr(0, 1000);
+    const std::size_t outcome = record.find(R"("outcome":"failed: bad address \"http://)");
+    ASSERT_NE(outcome, std::string::npos) << record.substr(huge.size());
+    EXPECT_NE(record.find("...\\\" (28311618 bytes): ", outcome), std::string::npos)
+        << record.substr(outcome);
+}
+
+// Help and the version that could not be written are a failure like any other write.
+TEST_F(BatchTest, HelpOrVersionIntoAFullDiskEndsWithStatusTwo) {
+    for (const char* option : {"--help", "--version"}) {
+        const int full = ::open("/dev/full", O_WRONLY);
+        const auto err_path = dir.path() / "stderr";
+        const int err_fd = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        EXPECT_EQ(batch::RunBatch({option}, pause, {0, full, err_fd}), 2) << option;
+        ::close(full);
+        ::close(err_fd);
+        EXPECT_EQ(ReadAll(err_path),
+                  "phrasecount-batch: Cannot write standard output. No space left on device.\n");
+    }
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ class FakeWindow final : public PhraseSource,
                          public EventPump {
   public:
     std::vector<std::string> phrases;
-    std::string result = "Result\r\n";
+    std::string result{kResultPaneInitialText};
     bool pane_refuses = false;           // the result pane cannot take a page
     std::string log = "Memo1\r\n";       // the log pane's text
     std::vector<std::string> log_lines;  // every line appended, in order

@@ -4,6 +4,7 @@
 // and the run goes on.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,14 @@ std::string PageFor(const std::string& phrase) {
     return "<html>" + P + " 12 " + phrase + " " + T + "0.1</html>";
 }
 std::string FragmentFor(const std::string& phrase) { return P + " 12 " + phrase + " "; }
+
+// The page as one chunk whose size line carries `after_size` behind the size.
+std::string ChunkedWithSizeLine(const std::string& page, const std::string& after_size) {
+    char size[32];
+    std::snprintf(size, sizeof size, "%zx", page.size());
+    return kOk + "Transfer-Encoding: chunked\r\n\r\n" + size + after_size + "\r\n" + page +
+           "\r\n0\r\n\r\n";
+}
 
 // Short limits so that the silent servers cost a second or two; the body cap well below
 // what the endless answers send, so that the cap and not a clock ends them.
@@ -111,6 +120,24 @@ std::vector<Scenario> Scenarios() {
         {"a binary blob", Answer(blob + page).Close(), false},
         {"a NUL inside the headers",
          Answer(WithLength(kOk + std::string("X-Odd: a\0b\r\n", 12), page)), false},
+        // Framing a strict HTTP/1.1 parser refuses: another client on the path would frame
+        // these answers otherwise, so none of them is a page.
+        {"a bare CR after the status line",
+         Answer("HTTP/1.1 200 OK\rContent-Length: 3\r\n\r\n" + page).Close(), false, "malformed"},
+        {"a bare CR between header lines",
+         Answer(kOk + "X-A: 1\rContent-Length: 3\r\n\r\n" + page).Close(), false, "malformed"},
+        {"a space inside a header name",
+         Answer(WithLength(kOk + "Content Type: text/html\r\n", page)), false, "malformed"},
+        {"a folded line after Transfer-Encoding: chunked",
+         Answer(Chunked(kOk + "Transfer-Encoding: chunked\r\n  ,identity\r\n", {page})), false,
+         "malformed"},
+        {"a chunk size with a trailing space", Answer(ChunkedWithSizeLine(page, " ")), false,
+         "malformed"},
+        {"a chunk size with trailing bytes", Answer(ChunkedWithSizeLine(page, "x")), false,
+         "malformed"},
+        {"an empty chunk extension", Answer(ChunkedWithSizeLine(page, ";")), false, "malformed"},
+        {"an unbalanced quote in a chunk extension", Answer(ChunkedWithSizeLine(page, ";a=\"b")),
+         false, "malformed"},
     };
 }
 

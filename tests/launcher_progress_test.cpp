@@ -12,6 +12,7 @@
 
 #include "ui/Unit1.h"
 #include "ui_test_support.h"
+#include "window_test.h"
 
 // The task-bar entry's progress as a dock sees it: the launcher-entry signals on a private
 // session bus (the test runs under dbus-run-session), heard on a connection of its own.
@@ -83,28 +84,24 @@ class DockListener : public QObject {
     QDBusConnection bus_;
 };
 
-class LauncherProgressTest : public testing::Test {
+class LauncherProgressTest : public testing_support::WindowTest {
   protected:
     void SetUp() override {
         ASSERT_TRUE(QDBusConnection::sessionBus().isConnected())
             << "no session bus: run this test under dbus-run-session";
         ASSERT_TRUE(dock.Connected());
-        form->SetPauseForTesting(&pause);
-        form->SetFetcherForTesting(&fetch);
-        form->SetSearchHostForTesting("search.test");
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        WindowTest::SetUp();
     }
-    void TearDown() override { EXPECT_EQ(dock.faults, std::vector<std::string>{}); }
+    void TearDown() override {
+        EXPECT_EQ(dock.faults, std::vector<std::string>{});
+        WindowTest::TearDown();
+    }
     void SetPhrases(int count) {
         for (int i = 0; i < count; ++i) form->ListBox1->Add("p" + std::to_string(i));
     }
     void Go() { QTest::mouseClick(form->Button1, Qt::LeftButton); }
 
     DockListener dock;
-    std::unique_ptr<TForm1> form = std::make_unique<TForm1>();
-    ScriptedPause pause;
-    FakeFetcher fetch;
 };
 
 // While phrase k of n is fetched, the dock already shows (k-1)/n done.

@@ -1,9 +1,7 @@
 // Which answers make a page and which fail the fetch, and the page bytes exactly as sent.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
+#include <boost/asio/ip/tcp.hpp>
 #include <string>
 #include <vector>
 
@@ -53,6 +51,10 @@ TEST(HttpAnswers, SuccessOnlyForAFinal2xxWithoutLocation) {
          Answer(ok + "Content-Length: 4\r\ncontent-length: 04\r\n\r\npage"), true, 200, "page"},
         {"Content-Length list, equal", Answer(ok + "Content-Length: 4 ,4,\t4\r\n\r\npage"), true,
          200, "page"},
+        {"chunk extensions and trailers",
+         Answer(ok + "Transfer-Encoding: chunked\r\n\r\n2;a=b;q=\"x \\\" ;\"\r\npa\r\n"
+                     "2;n\r\nge\r\n0;last=\"1\"\r\nX-Trailer: t\r\n\r\n"),
+         true, 200, "page"},
 
         {"200 with Location", Answer(WithLength(ok + "Location: /elsewhere\r\n", "p")), false, 200},
         {"201 with location", Answer(WithLength("HTTP/1.1 201 Created\r\nlocation: /n\r\n", "")),
@@ -79,8 +81,8 @@ TEST(HttpAnswers, SuccessOnlyForAFinal2xxWithoutLocation) {
         {"500", Answer(WithLength("HTTP/1.1 500 Oops\r\n", "")), false, 500},
         {"503 close-delimited", UntilClose("HTTP/1.1 503 Busy\r\n", "later"), false, 503},
 
-        // Read loosely, each of these would frame the body by a guess: libcurl takes the last
-        // header, a list's first value, and a number's leading digits.
+        // Read loosely, each of these would frame the body by a guess: a lenient client takes
+        // the last header, a list's first value, and a number's leading digits.
         {"Content-Length twice, different",
          Answer(ok + "Content-Length: 12\r\nContent-Length: 4\r\n\r\npage"), false, 200},
         {"Content-Length list, different", Answer(ok + "Content-Length: 4, 12\r\n\r\npage"), false,
@@ -104,6 +106,12 @@ TEST(HttpAnswers, SuccessOnlyForAFinal2xxWithoutLocation) {
         {"short Content-Length body", Answer(ok + "Content-Length: 10\r\n\r\nabc").Close(), false,
          200},
         {"reset inside body", Answer(ok + "Content-Length: 10\r\n\r\nabc").Reset(), false, 200},
+        // A quote left open runs the parser past the line end, waiting for more.
+        {"unbalanced quote in the last chunk",
+         Answer(ok + "Transfer-Encoding: chunked\r\n\r\n4\r\npage\r\n0;a=\"b\r\n\r\n"), false, 200},
+        {"unbalanced quote, split reads",
+         Answer(ok + "Transfer-Encoding: chunked\r\n\r\n4;a=\"b").Wait(50ms).Send("\r\npage\r\n"),
+         false, 200},
         {"chunked without last chunk",
          Answer(ok + "Transfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n").Close(), false, 200},
     };
@@ -120,16 +128,30 @@ TEST(HttpAnswers, SuccessOnlyForAFinal2xxWithoutLocation) {
     }
 }
 
+// A caller tells where a redirect leads (the batch: to a verification page) without the
+// client going there; the Location of an earlier interim answer is not the final one's.
+TEST(HttpAnswers, ARedirectsLocationIsGivenAndNotFollowed) {
+    const std::string target = "https://wappass.baidu.com/static/captcha/tuxing.html?a=1";
+    StandIn server({Answer(WithLength("HTTP/1.1 302 Found\r\nLocation:  " + target + " \r\n", "")),
+                    Answer(WithLength("HTTP/1.1 200 OK\r\n", "page"))});
+    HttpClient client;
+    HttpResult moved = client.Get(server.Address("/s?wd=a"));
+    EXPECT_FALSE(moved.ok);
+    EXPECT_EQ(moved.location, target);
+    HttpResult page = client.Get(server.Address("/s?wd=b"));
+    EXPECT_TRUE(page.ok) << page.error;
+    EXPECT_EQ(page.location, "");
+    EXPECT_EQ(server.requests().size(), 2u);
+}
+
 TEST(HttpAnswers, UnreachableServersFail) {
-    int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&addr), &len), 0);
-    const std::string refused = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/s";
     // Bound but never listening: the port stays ours and every connection is refused.
+    boost::asio::io_context context;
+    boost::asio::ip::tcp::acceptor probe(context);
+    probe.open(boost::asio::ip::tcp::v4());
+    probe.bind({boost::asio::ip::address_v4::loopback(), 0});
+    const std::string refused =
+        "http://127.0.0.1:" + std::to_string(probe.local_endpoint().port()) + "/s";
 
     for (const std::string& address : {refused, std::string("http://no-such-host.invalid/s")}) {
         HttpSettings settings;
@@ -140,7 +162,6 @@ TEST(HttpAnswers, UnreachableServersFail) {
         EXPECT_EQ(result.status, 0) << address;
         EXPECT_FALSE(result.error.empty()) << address;
     }
-    ::close(probe);
 }
 
 TEST(HttpAnswers, BodyArrivesByteExactInEveryFraming) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "net/http_client.h"
@@ -41,6 +42,10 @@ TEST(HttpConnection, ReconnectsCleanlyWhenTheServerHasClosed) {
     });
     HttpClient client;
     for (const char* page : {"announced", "silent", "delimited"}) {
+        // Fetches are a second apart in a run. Sent at once, the next request could race the
+        // silent close's FIN and be lost with the connection, which no client can tell from
+        // a server that read the request and dropped it.
+        std::this_thread::sleep_for(100ms);
         HttpResult result = client.Get(server.Address("/s"));
         ASSERT_TRUE(result.ok) << page << ": " << result.error;
         EXPECT_EQ(result.body, page);

@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <limits>
 #include <string>
 #include <vector>
 
 #include "net/address.h"
 #include "net/http_client.h"
+#include "tests/environment.h"
 #include "tools/standin/server.h"
 
 namespace phrasecount::net {
@@ -33,18 +33,11 @@ std::string ExpectedRequest(const std::string& target, const std::string& host,
 // Proxy variables in the environment must not reach the request line or add headers.
 class HttpRequestWire : public ::testing::Test {
   protected:
-    void SetUp() override {
-        for (const char* name : {"http_proxy", "HTTP_PROXY", "ALL_PROXY", "all_proxy"}) {
-            setenv(name, "http://127.0.0.1:9", 1);
-        }
-        unsetenv("no_proxy");
-        unsetenv("NO_PROXY");
-    }
-    void TearDown() override {
-        for (const char* name : {"http_proxy", "HTTP_PROXY", "ALL_PROXY", "all_proxy"}) {
-            unsetenv(name);
-        }
-    }
+    using Variable = testing_support::EnvironmentVariable;
+    static constexpr const char* kProxy = "http://127.0.0.1:9";
+    Variable http_proxy_{"http_proxy", kProxy}, http_proxy_upper_{"HTTP_PROXY", kProxy},
+        all_proxy_{"all_proxy", kProxy}, all_proxy_upper_{"ALL_PROXY", kProxy},
+        no_proxy_{"no_proxy", nullptr}, no_proxy_upper_{"NO_PROXY", nullptr};
 };
 
 TEST_F(HttpRequestWire, FirstRequestCarriesExactlyTheFourHeadersAndTheAddressUnchanged) {
@@ -135,24 +128,14 @@ TEST(HttpAddress, HostHeaderNamesThePortOnlyWhenItIsNot80) {
 }
 
 TEST(HttpAddress, RefusesWhatWouldChangeTheRequestOrItsTarget) {
-    for (const char* address : {"https://www.baidu.com/s", "ftp://host/x", "http://user:pw@host/s",
-                                "www.baidu.com/s", "http://host/s?wd=a b", ""}) {
+    for (const char* address :
+         {"https://www.baidu.com/s", "ftp://host/x", "http://user:pw@host/s", "www.baidu.com/s",
+          "http://host/s?wd=a b", "", "http://host/s?wd=a\r\nX-Injected: 1", "http://host/s\x7f",
+          "http://host:99999/s", "http://[::1/s", "http://:80/s"}) {
         std::string error;
         EXPECT_FALSE(ParseAddress(address, error)) << address;
         EXPECT_FALSE(error.empty()) << address;
     }
-}
-
-// A setting libcurl refuses stops the fetch before anything is sent, and says which: a body
-// bound past curl_off_t's range comes out negative there.
-TEST(HttpSettingsRefused, TheRefusedSettingIsNamedAndNothingIsSent) {
-    StandIn server({Answer(WithLength("HTTP/1.1 200 OK\r\n", "ok"))});
-    HttpClient client;
-    client.settings().max_body_bytes = std::numeric_limits<std::size_t>::max();
-    const HttpResult result = client.Get(server.Address("/s"));
-    EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.error.find("CURLOPT_MAXFILESIZE_LARGE"), std::string::npos) << result.error;
-    EXPECT_TRUE(server.requests().empty());
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ for name in Maintainer Section Description; do
 done
 # Package names only, without versions or alternatives' bars.
 depends=$(field Depends | tr ',|' '\n\n' | sed 's/(.*//; s/:.*//; s/ //g' | grep -v '^$' | sort -u)
-for needed in libqt6widgets6 libqt6dbus6 libcurl4 fonts-noto-cjk; do
+for needed in libqt6widgets6 libqt6dbus6 fonts-noto-cjk; do
     grep -qx "$needed" <<<"$depends" || fail "Depends lacks $needed: $(field Depends)"
 done
 for name in $depends; do
@@ -104,6 +104,26 @@ for size in 48 256; do
 done
 grep -q '<svg' "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" || fail "no scalable icon"
 echo "PASS: installed into an empty root, menu entry and icons in place"
+
+# Text files keep the editor they had: beside an editor whose entry sorts after ours, GLib
+# (what GNOME's file manager asks) names the editor, not phrasecount, as the default for
+# text/plain. phrasecount stays among the programs of "Open With" (every program that
+# takes a file), as GLib lists them all.
+desktop="$work/desktop"
+mkdir -p "$desktop/share/applications" "$desktop/config" "$desktop/home" "$desktop/bin"
+cp "$entry" "$desktop/share/applications/"
+printf '[Desktop Entry]\nType=Application\nName=Editor\nExec=true %%F\nMimeType=text/plain;\n' \
+    >"$desktop/share/applications/vim.desktop"
+ln -s "$root/usr/bin/$exec_name" "$desktop/bin/$exec_name"
+update-desktop-database "$desktop/share/applications"
+gio_env=(env -i HOME="$desktop/home" XDG_CONFIG_HOME="$desktop/config"
+    XDG_CONFIG_DIRS="$desktop/config" XDG_DATA_HOME="$desktop/home"
+    XDG_DATA_DIRS="$desktop/share" PATH="$desktop/bin:/usr/bin:/bin")
+mime=$("${gio_env[@]}" gio mime text/plain 2>&1) || fail "gio mime text/plain: $mime"
+default=${mime%%$'\n'*}
+[[ $default == *vim.desktop* ]] || fail "the default for text files became: $default"
+grep -q '%[fF]' "$entry" || fail "the menu entry takes no file, so Open With cannot offer it"
+echo "PASS: text files keep their editor"
 
 # Every library the installed program loads comes from Depends or what they depend on.
 closure=()

@@ -1,7 +1,7 @@
 // The bookkeeping of which bytes a pane's widget holds, with no toolkit: a stand-in widget
 // takes what the bookkeeping hands it, as the panes do, and after every step must hold
 // exactly the stretch the bookkeeping says, one line per line.
-#include "ui/toolkit/pane_bytes.h"
+#include "panes/pane_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 #include "lookup/pane_text.h"
 
-namespace phrasecount::toolkit {
+namespace phrasecount::panes {
 namespace {
 
 // The lines as the widget has them, the unfinished last one included.
@@ -241,4 +241,4 @@ TEST(PaneBytesTest, AnEditLeavesTheTextToTheWidget) {
 }
 
 }  // namespace
-}  // namespace phrasecount::toolkit
+}  // namespace phrasecount::panes

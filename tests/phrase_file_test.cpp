@@ -44,11 +44,13 @@ TEST_P(PhraseFileSplitTest, OneLineOnePhrase) {
     const auto loaded = LoadPhraseFile(file.string());
     EXPECT_EQ(loaded.error, "");
     EXPECT_EQ(loaded.phrases, GetParam().phrases);
-    // The batch command's views into the text follow the same rules.
+    // The batch command's index into the text follows the same rules.
     const PhraseFileText text = ReadPhraseFile(file.string());
     EXPECT_EQ(text.error, "");
-    const std::vector<std::string_view> views = PhraseViews(text.bytes);
-    EXPECT_EQ(Phrases(views.begin(), views.end()), GetParam().phrases);
+    const PhraseIndex index(text.bytes);
+    Phrases indexed;
+    for (std::size_t i = 0; i < index.size(); ++i) indexed.emplace_back(index[i]);
+    EXPECT_EQ(indexed, GetParam().phrases);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -70,6 +72,19 @@ INSTANTIATE_TEST_SUITE_P(
 // The cases below lean on POSIX: its wording of the reasons, named pipes, read leases and
 // permission bits. Their Windows counterparts are in system_windows_test.cpp.
 #ifndef _WIN32
+
+// Whether the system grants a read lease on the file, asked directly rather than through the
+// program: where it does, a load that sees no writer is the program's fault, not the
+// system's, and fails; only where it does not may the lease cases skip.
+bool ReadLeasesWorkOn(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    const bool granted = ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
+    if (granted) ::fcntl(fd, F_SETLEASE, F_UNLCK);
+    ::close(fd);
+    return granted;
+}
+
 TEST(PhraseFileTest, AMissingFileNamesItsFullPathAndTheReason) {
     TempDir dir;
     const std::string old = std::filesystem::current_path();
@@ -100,13 +115,13 @@ TEST(PhraseFileTest, FilesThatCannotBeReadAsAListAreRefusedClearly) {
 TEST(PhraseFileTest, AFileOpenForWritingElsewhereIsRefusedAndReadersAreWelcome) {
     TempDir dir;
     const auto file = dir.Write("end.txt", "a\nb\n");
+    if (!ReadLeasesWorkOn(file)) GTEST_SKIP() << "no read leases here";
     {
         // Read leases look at other open descriptions, in this process as in others.
         const int writer = ::open(file.c_str(), O_WRONLY);
         ASSERT_GE(writer, 0);
         const auto loaded = LoadPhraseFile(file);
         ::close(writer);
-        if (loaded.error.empty()) GTEST_SKIP() << "no file leases here";
         EXPECT_EQ(loaded.error, "Cannot open file \"" + file.string() +
                                     "\". Another program has it open for writing");
     }
@@ -130,6 +145,7 @@ TEST(PhraseFileTest, AWriterOpeningTheFileDuringTheReadNeverKillsTheReader) {
         text += expected.back() + "\r\n";
     }
     const auto file = dir.Write("end.txt", text).string();
+    if (!ReadLeasesWorkOn(file)) GTEST_SKIP() << "no read leases here";
 
     struct Shared {
         std::atomic<int> breaks;
@@ -182,7 +198,7 @@ TEST(PhraseFileTest, AWriterOpeningTheFileDuringTheReadNeverKillsTheReader) {
                                       << ::strsignal(WTERMSIG(status)) << ")";
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "a load gave neither the list nor the refusal";
-    if (breaks == 0) GTEST_SKIP() << "no file leases here";
+    EXPECT_GT(breaks, 0) << "the writer never found the file leased";
 }
 
 std::string OverLimit(const std::string& path, const std::string& limit) {

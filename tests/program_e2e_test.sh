@@ -63,7 +63,7 @@ app=$!
 answer_error_box
 status=0
 wait "$app" || status=$?
-[[ $status -eq 1 ]] || fail "a refused SEARCH_HOST ended the program with status $status"
+[[ $status -eq 2 ]] || fail "a refused SEARCH_HOST ended the program with status $status"
 echo "PASS: a refused SEARCH_HOST is reported and ends the program"
 
 # A phrase file named on the command line takes the place of end.txt; the window carries

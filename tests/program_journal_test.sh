@@ -90,3 +90,38 @@ for signal in KILL TERM INT HUP; do
         fail "after SIG$signal the journal is not the run's first $lines lines"
     echo "PASS: SIG$signal ends the program at once; the journal holds its $lines lines"
 done
+
+# A file-size limit (`ulimit -f 1`: 1024 bytes) that a journal line crosses: the write fails
+# instead of the program dying of SIGXFSZ, the part of the line written is taken back, the
+# failure is said once on standard error, and the run goes on.
+mkdir "$work/limited"
+# Lines of some 330 bytes, so that the limit falls inside the fourth.
+for ((i = 1; i <= 8; i++)); do printf 'p%d%0300d\r\n' "$i" 0; done >"$work/limited/end.txt"
+state="$work/state-limited"
+before=$(requests)
+(cd "$work/limited" && ulimit -f 1 && XDG_STATE_HOME=$state \
+    exec env --default-signal=INT,TERM,HUP,XFSZ "$build/phrasecount" 2>"$work/limited.err") &
+app=$!
+session_pids+=("$app")
+wait_for_window Form1 || fail "no window under a file-size limit"
+click_at $((439 + 97 / 2)) $((8 + 65 / 2))
+wait_for_requests "$work/requests.log" $((before + 6)) 30 ||
+    fail "the run under a file-size limit stopped after $(($(requests) - before)) requests"
+kill -0 "$app" 2>/dev/null || {
+    status=0
+    wait "$app" 2>/dev/null || status=$?
+    fail "the program died under a file-size limit, status $status"
+}
+kill "$app"
+wait "$app" 2>/dev/null || true
+journal=$(journal_of "$state")
+size=$(stat -c %s "$journal")
+((size > 0 && size <= 1024)) || fail "the limited journal holds $size bytes"
+[[ $(tail -c 2 "$journal" | od -An -tx1 | tr -d ' \n') == 0d0a ]] ||
+    fail "the limited journal ends inside a line: $(tail -c 20 "$journal" | od -c)"
+[[ $(LC_ALL=C grep -acv $'^p[1-8]0\\{300\\}:.*\r$' "$journal" || true) -eq 0 ]] ||
+    fail "the limited journal is not whole lines: $(od -c "$journal" | tail -5)"
+[[ $(grep -c "cannot write the run's journal" "$work/limited.err" || true) -eq 1 &&
+    $(grep -c 'File too large' "$work/limited.err" || true) -eq 1 ]] ||
+    fail "the failure was not said once: $(cat "$work/limited.err")"
+echo "PASS: under a file-size limit the run goes on; the journal keeps $(grep -c '' "$journal") whole lines"

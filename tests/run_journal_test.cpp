@@ -10,8 +10,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "as_nobody.h"
 #include "temp_dir.h"
 #include "tests/engine_fakes.h"
 
@@ -79,6 +81,25 @@ mode_t Mode(const fs::path& path) {
     struct stat info {};
     ::stat(path.c_str(), &info);
     return info.st_mode & 07777;
+}
+
+// Two lines logged in one run, the journal's folder from `folder`: what was said, and the
+// lines the pane got.
+struct Logged {
+    std::string said;
+    std::vector<std::string> pane;
+};
+Logged LogTwoLines(RunJournal::FolderSource folder) {
+    RunJournal journal(std::move(folder));
+    testing_support::FakeWindow pane;
+    std::ostringstream report;
+    JournaledLog log(pane, journal, report);
+    {
+        const RunJournal::Run run(journal);
+        log.AppendLine("a:");
+        log.AppendLine("b:");
+    }
+    return {report.str(), pane.log_lines};
 }
 
 // Sets the umask for the test and puts the old one back.
@@ -156,13 +177,36 @@ TEST_F(RunJournalTest, FoldersAndFileAreTheOwnersOnlyWhateverTheUmask) {
     }
 }
 
-TEST_F(RunJournalTest, AFolderAlreadyThereKeepsItsPermissions) {
+// The folders above keep the user's choice; the runs folder itself is closed to others.
+TEST_F(RunJournalTest, FoldersAboveKeepTheirPermissionsTheRunsFolderIsClosed) {
     fs::create_directories(Runs());
     fs::permissions(dir.path() / "state", fs::perms(0755));
+    fs::permissions(Runs(), fs::perms(0777));
     const RunJournal::Run run(journal);
     log.AppendLine("a:");
     EXPECT_EQ(Mode(dir.path() / "state"), 0755u);
+    EXPECT_EQ(Mode(Runs()), 0700u);
     EXPECT_EQ(ReadAll(journal.Path()), "a:\r\n");
+    EXPECT_EQ(report.str(), "");
+}
+
+// A runs folder that another user owns, open to all, is refused: said once, nothing is
+// written into it, its mode is left, and the pane gets every line.
+TEST(RunJournalOwnerTest, ARunsFolderOfAnotherUserIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to be someone else than the folder's owner";
+    TempDir dir;
+    const fs::path runs = dir.path() / "runs";
+    fs::create_directories(runs);
+    fs::permissions(dir.path(), fs::perms(0755));
+    fs::permissions(runs, fs::perms(0777));
+    const std::string said = testing_support::AsUnprivileged([&runs] {
+        const Logged logged = LogTwoLines([&runs] { return RunsFolderChoice{runs.string(), ""}; });
+        return logged.said + std::to_string(logged.pane.size());
+    });
+    EXPECT_EQ(said, "phrasecount: cannot write the run's journal \"" + runs.string() +
+                        "\": It belongs to another user; the run goes on without it\n2");
+    EXPECT_EQ(FilesIn(runs), std::vector<std::string>{});
+    EXPECT_EQ(Mode(runs), 0777u);
 }
 
 // A file where a folder should be stops the journal, whoever runs the test (root too).
@@ -187,8 +231,8 @@ TEST_F(RunJournalTest, AJournalThatCannotBeWrittenIsSaidOncePerRunAndTheLinesGoO
     EXPECT_EQ(journal.Path(), "");
 }
 
-// A disk that fills during a run: the lines written before stay whole, the failure is said
-// once, and the pane gets every line.
+// A disk that fills during a run, with room for part of a line: the part is taken back, the
+// lines written before stay whole, the failure is said once, and the pane gets every line.
 TEST_F(RunJournalTest, AWriteThatFailsMidRunIsSaidOnceAndTheLinesGoOn) {
     const RunJournal::Run run(journal);
     log.AppendLine("a:1");
@@ -196,7 +240,7 @@ TEST_F(RunJournalTest, AWriteThatFailsMidRunIsSaidOnceAndTheLinesGoOn) {
     ::getrlimit(RLIMIT_FSIZE, &saved);
     const auto saved_signal = std::signal(SIGXFSZ, SIG_IGN);
     rlimit full = saved;
-    full.rlim_cur = 5;  // the file's size: nothing more fits
+    full.rlim_cur = 7;  // "a:1\r\n" and two bytes of the next line
     ::setrlimit(RLIMIT_FSIZE, &full);
     log.AppendLine("b:2");
     log.AppendLine("c:3");
@@ -211,15 +255,9 @@ TEST_F(RunJournalTest, AWriteThatFailsMidRunIsSaidOnceAndTheLinesGoOn) {
 }
 
 TEST(RunJournalFolderTest, NoFolderIsSaidOnceAndTheLinesGoOn) {
-    RunJournal journal([] { return RunsFolderFor(nullptr, nullptr); });
-    testing_support::FakeWindow pane;
-    std::ostringstream report;
-    JournaledLog log(pane, journal, report);
-    const RunJournal::Run run(journal);
-    log.AppendLine("a:");
-    log.AppendLine("b:");
-    EXPECT_EQ(pane.log_lines, (std::vector<std::string>{"a:", "b:"}));
-    const std::string said = report.str();
+    const Logged logged = LogTwoLines([] { return RunsFolderFor(nullptr, nullptr); });
+    EXPECT_EQ(logged.pane, (std::vector<std::string>{"a:", "b:"}));
+    const std::string said = logged.said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_NE(said.find("XDG_STATE_HOME"), std::string::npos) << said;
 }

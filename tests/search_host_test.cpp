@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "environment.h"
+
 namespace phrasecount {
 namespace {
 
@@ -68,26 +70,13 @@ TEST(SearchHostTest, TheMessageNamesTheValueWithControlBytesMadeVisible) {
               "letters, digits, '-' and '.' may name a host)");
 }
 
-// Sets SEARCH_HOST, or removes it for nullptr.
-void SetSearchHostVariable(const char* value) {
-#ifdef _WIN32
-    ::_putenv_s("SEARCH_HOST", value != nullptr ? value : "");
-#else
-    if (value != nullptr)
-        ::setenv("SEARCH_HOST", value, 1);
-    else
-        ::unsetenv("SEARCH_HOST");
-#endif
-}
-
 TEST(SearchHostTest, ComesFromTheEnvironmentOrDefaults) {
-    SetSearchHostVariable(nullptr);
+    testing_support::EnvironmentVariable variable("SEARCH_HOST", nullptr);
     EXPECT_EQ(SearchHost().host, "www.baidu.com");
-    SetSearchHostVariable("127.0.0.1:5000");
+    variable.Set("127.0.0.1:5000");
     EXPECT_EQ(SearchHost().host, "127.0.0.1:5000");
-    SetSearchHostVariable("bad host");
+    variable.Set("bad host");
     EXPECT_FALSE(SearchHost().ok());
-    SetSearchHostVariable(nullptr);
 }
 
 }  // namespace

@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "environment.h"
 #include "temp_dir.h"
 #include "ui/Unit1.h"
 #include "ui_test_support.h"
+#include "window_test.h"
 
 namespace phrasecount {
 namespace {
@@ -24,21 +26,6 @@ using testing_support::PostClick;
 using testing_support::ReadAll;
 using testing_support::ScriptedPause;
 using testing_support::TempDir;
-
-// Points XDG_STATE_HOME at a folder of the test's own and puts the old value back.
-class StateHome {
-  public:
-    explicit StateHome(const fs::path& path) {
-        if (const char* old = std::getenv("XDG_STATE_HOME")) saved_ = old;
-        ::setenv("XDG_STATE_HOME", path.c_str(), 1);
-    }
-    ~StateHome() { ::setenv("XDG_STATE_HOME", saved_.c_str(), 1); }
-    StateHome(const StateHome&) = delete;
-    StateHome& operator=(const StateHome&) = delete;
-
-  private:
-    std::string saved_;
-};
 
 // Fails every fetch.
 class FailingFetcher final : public PageFetcher {
@@ -52,18 +39,8 @@ class FailingFetcher final : public PageFetcher {
     int fetches = 0;
 };
 
-class JournalTest : public testing::Test {
+class JournalTest : public testing_support::WindowTest {
   protected:
-    void SetUp() override {
-        form->SetPauseForTesting(&pause);
-        form->SetFetcherForTesting(&fetch);
-        form->SetSearchHostForTesting("search.test");
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    }
-    void SetPhrases(const std::vector<std::string>& phrases) {
-        for (const std::string& phrase : phrases) form->ListBox1->Add(phrase);
-    }
     fs::path Runs() const { return dir.path() / "phrasecount" / "runs"; }
     std::vector<fs::path> Journals() const {
         std::vector<fs::path> files;
@@ -82,10 +59,8 @@ class JournalTest : public testing::Test {
     }
 
     TempDir dir;
-    StateHome state_home{dir.path()};
-    std::unique_ptr<TForm1> form = std::make_unique<TForm1>();
-    ScriptedPause pause;
-    FakeFetcher fetch;
+    // The runs' folder goes under a state folder of the test's own.
+    testing_support::EnvironmentVariable state_home{"XDG_STATE_HOME", dir.path().c_str()};
 };
 
 TEST_F(JournalTest, ARunsJournalHoldsThePanesLinesByteForByte) {

@@ -12,13 +12,14 @@
 #include <vector>
 
 #include "ui/Unit1.h"
-#include "ui/form1_geometry.h"
 
 namespace {
 
 QString FromUtf8(const char* text) { return QString::fromUtf8(text); }
 
-const QSize kClientSize(phrasecount::form1::kClientWidth, phrasecount::form1::kClientHeight);
+// The window's stored layout, written out here rather than read from the constants the
+// window places its controls by, so that a wrong number there fails.
+const QSize kClientSize(688, 607);
 
 class FormLayoutTest : public testing::Test {
   protected:
@@ -40,13 +41,11 @@ struct Placement {
     QRect bounds;
 };
 
-QRect Rect(phrasecount::form1::Bounds b) { return {b.left, b.top, b.width, b.height}; }
-
+// Left, top, width and height of each control.
 std::vector<Placement> Placements(const TForm1& f) {
-    using namespace phrasecount::form1;
-    return {{"Button1", f.Button1, Rect(kButton1)}, {"Memo2", f.Memo2, Rect(kMemo2)},
-            {"Edit1", f.Edit1, Rect(kEdit1)},       {"ListBox1", f.ListBox1, Rect(kListBox1)},
-            {"Memo1", f.Memo1, Rect(kMemo1)},       {"Button2", f.Button2, Rect(kButton2)}};
+    return {{"Button1", f.Button1, {439, 8, 97, 65}}, {"Memo2", f.Memo2, {191, 79, 489, 274}},
+            {"Edit1", f.Edit1, {191, 8, 226, 66}},    {"ListBox1", f.ListBox1, {8, 8, 177, 593}},
+            {"Memo1", f.Memo1, {192, 360, 489, 241}}, {"Button2", f.Button2, {544, 8, 89, 65}}};
 }
 
 TEST_F(FormLayoutTest, ControlsKeepTheirPlaceWhateverTheWindowSize) {

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFileDialog>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTest>
@@ -17,11 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "environment.h"
 #include "temp_dir.h"
 #include "ui/Unit1.h"
-#include "ui/command_line.h"
 #include "ui/log_pane_menu.h"
 #include "ui_test_support.h"
+#include "window_test.h"
 
 namespace phrasecount {
 namespace {
@@ -57,12 +59,10 @@ class FileSizeLimit {
     void (*saved_signal_)(int);
 };
 
-class LogMenuTest : public testing::Test {
+class LogMenuTest : public testing_support::WindowTest {
   protected:
     void SetUp() override {
-        form->SetPauseForTesting(&pause);
-        form->SetFetcherForTesting(&fetch);
-        form->SetSearchHostForTesting("search.test");
+        WindowTest::SetUp();
         form->LogMenuForTesting().ask_path = [this](QWidget*, const QString& proposed) {
             proposals.push_back(proposed);
             return answer;
@@ -71,7 +71,6 @@ class LogMenuTest : public testing::Test {
             opened.push_back(folder);
             return true;
         };
-        form->show();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
         form->ListBox1->Add("\xCD\xAC\xB3\xF0");
@@ -87,9 +86,6 @@ class LogMenuTest : public testing::Test {
     TempDir dir;
     // The phrase file is end.txt in the working folder, made before the window.
     WorkingDirectory cwd{dir.path()};
-    std::unique_ptr<TForm1> form = std::make_unique<TForm1>();
-    ScriptedPause pause;
-    FakeFetcher fetch;
     std::vector<QString> proposals;
     QString answer;
     std::vector<QUrl> opened;
@@ -149,8 +145,52 @@ TEST_F(LogMenuTest, AFailedSaveKeepsTheEarlierFileAndShowsThePathAndReason) {
         << boxes.seen[1].text.toStdString();
 }
 
+// A phrase file in a folder whose name is not valid in the system's encoding (GBK bytes
+// under a UTF-8 locale): the real save dialog opens in that folder, and Enter saves there.
+TEST(LogMenuFolder, SaveLogAsProposesThePhraseFilesFolderWhateverBytesNameIt) {
+    TempDir dir;
+    const fs::path folder = dir.path() /
+                            "gbk\xC4\xE3"
+                            "dir";
+    fs::create_directory(folder);
+    std::ofstream(folder / "end.txt") << "a\r\n";
+    // A save that went astray would land in the home folder: the test's folder instead.
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QByteArray::fromStdString(dir.path().string()));
+    WorkingDirectory cwd{folder};
+    auto form = std::make_unique<TForm1>();
+    form->LogMenuForTesting().ask_path = AskWithFileDialog;
+
+    QTimer answer;
+    QString opened_in;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible()) return;
+        answer.stop();
+        opened_in = dialog->directory().absolutePath();
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+    });
+    answer.start(20);
+    ErrorBoxWatcher boxes;
+    form->LogMenuForTesting().SaveLogAs();
+    qputenv("HOME", home);
+
+    EXPECT_FALSE(opened_in.isEmpty());
+    EXPECT_TRUE(boxes.seen.empty()) << boxes.seen[0].text.toStdString();
+    std::vector<fs::path> saved;
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+        if (entry.path().filename().string().rfind("phrasecount-", 0) == 0)
+            saved.push_back(entry.path());
+    }
+    ASSERT_EQ(saved.size(), 1u) << "the dialog opened in " << opened_in.toStdString();
+    EXPECT_EQ(saved[0].parent_path(), folder) << opened_in.toStdString();
+    EXPECT_EQ(ReadAll(saved[0]), form->Memo1->GetText());
+}
+
 // The menu the log pane opens: the standard edit commands and ours.
-std::vector<QString> ChooseFromContextMenu(QWidget& pane, QWidget& viewport, const QString& entry) {
+// `keys` gets each entry's access key, lower-cased (none: a blank).
+std::vector<QString> ChooseFromContextMenu(QWidget& pane, QWidget& viewport, const QString& entry,
+                                           std::vector<QChar>* keys = nullptr) {
     std::vector<QString> entries;
     QTimer::singleShot(0, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -159,6 +199,11 @@ std::vector<QString> ChooseFromContextMenu(QWidget& pane, QWidget& viewport, con
         for (QAction* action : menu->actions()) {
             if (action->isSeparator()) continue;
             QString text = action->text();
+            if (keys != nullptr) {
+                const qsizetype amp = text.indexOf(QLatin1Char('&'));
+                keys->push_back(amp >= 0 && amp + 1 < text.size() ? text[amp + 1].toLower()
+                                                                  : QLatin1Char(' '));
+            }
             text.remove(QLatin1Char('&'));
             text = text.section(QLatin1Char('\t'), 0, 0);
             entries.push_back(text);
@@ -176,8 +221,20 @@ std::vector<QString> ChooseFromContextMenu(QWidget& pane, QWidget& viewport, con
 
 TEST_F(LogMenuTest, TheContextMenuOpensTheRunsFolderMadeForTheOwnerOnly) {
     const fs::path state = std::getenv("XDG_STATE_HOME");
+    std::vector<QChar> keys;
     const std::vector<QString> entries = ChooseFromContextMenu(
-        *form->Memo1, *form->Memo1->viewport(), QStringLiteral("Open Runs Folder"));
+        *form->Memo1, *form->Memo1->viewport(), QStringLiteral("Open Runs Folder"), &keys);
+    // Every entry of ours has an access key, and no two entries share one.
+    ASSERT_EQ(keys.size(), entries.size());
+    EXPECT_NE(keys[keys.size() - 1], QLatin1Char(' '));
+    EXPECT_NE(keys[keys.size() - 2], QLatin1Char(' '));
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        for (std::size_t j = i + 1; j < keys.size(); ++j) {
+            if (keys[i] == QLatin1Char(' ')) continue;
+            EXPECT_NE(keys[i], keys[j])
+                << entries[i].toStdString() << " and " << entries[j].toStdString();
+        }
+    }
     for (const char* expected : {"Copy", "Select All", "Save Log As\u2026", "Open Runs Folder"}) {
         EXPECT_NE(std::find(entries.begin(), entries.end(), QString::fromUtf8(expected)),
                   entries.end())
@@ -198,13 +255,12 @@ TEST_F(LogMenuTest, TheContextMenuOpensTheRunsFolderMadeForTheOwnerOnly) {
 }
 
 TEST_F(LogMenuTest, ARunsFolderThatCannotBeMadeIsShownInTheErrorBox) {
-    const char* saved = std::getenv("XDG_STATE_HOME");
-    const std::string saved_state = saved != nullptr ? saved : "";
-    ::setenv("XDG_STATE_HOME", dir.path().c_str(), 1);
     std::ofstream(dir.path() / "phrasecount") << "in the way";
     ErrorBoxWatcher boxes;
-    form->LogMenuForTesting().OpenRunsFolder();
-    ::setenv("XDG_STATE_HOME", saved_state.c_str(), 1);
+    {
+        const testing_support::EnvironmentVariable state_home("XDG_STATE_HOME", dir.path().c_str());
+        form->LogMenuForTesting().OpenRunsFolder();
+    }
     EXPECT_TRUE(opened.empty());
     ASSERT_EQ(boxes.seen.size(), 1u);
     EXPECT_EQ(boxes.seen[0].text.toStdString(), "Cannot open folder \"" +
@@ -212,47 +268,30 @@ TEST_F(LogMenuTest, ARunsFolderThatCannotBeMadeIsShownInTheErrorBox) {
                                                     "\". Not a directory.");
 }
 
-struct CommandCase {
-    const char* name;
-    std::vector<std::string> arguments;
-    CommandLine::Action action;
-    const char* file;
-    const char* text_part;
-};
-
-void PrintTo(const CommandCase& c, std::ostream* out) { *out << c.name; }
-
-class CommandLineTest : public testing::TestWithParam<CommandCase> {};
-
-TEST_P(CommandLineTest, ReadsOnePhraseFileOrRefuses) {
-    const CommandCase& c = GetParam();
-    std::vector<std::string> arguments{"phrasecount"};
-    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-    const CommandLine command = ReadCommandLine(arguments);
-    EXPECT_EQ(command.action, c.action);
-    EXPECT_EQ(command.phrase_file, c.file);
-    EXPECT_NE(command.text.find(c.text_part), std::string::npos) << command.text;
+// With no file manager xdg-open fails: the error box names the folder, as when nothing at
+// all could show it, and xdg-open's own complaints stay off standard error.
+TEST_F(LogMenuTest, AnXdgOpenThatFailsShowsTheFolderInTheErrorBox) {
+    const fs::path bin = dir.path() / "bin";
+    fs::create_directories(bin);
+    const fs::path asked = dir.path() / "asked";
+    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf %s \"$1\" > '" << asked.string()
+                                    << "'\necho 'xdg-open: no method available' >&2\nexit 3\n";
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    const testing_support::EnvironmentVariable path(
+        "PATH", (bin.string() + ":" + std::getenv("PATH")).c_str());
+    LogPaneMenu fresh(*form->Memo1, [] { return std::string("end.txt"); });
+    ErrorBoxWatcher boxes;
+    testing::internal::CaptureStderr();
+    fresh.OpenRunsFolder();
+    for (int i = 0; i < 500 && boxes.seen.empty(); ++i) QTest::qWait(10);
+    const std::string said = testing::internal::GetCapturedStderr();
+    const fs::path runs = fs::path(std::getenv("XDG_STATE_HOME")) / "phrasecount" / "runs";
+    EXPECT_EQ(ReadAll(asked), runs.string());
+    EXPECT_EQ(said.find("no method"), std::string::npos) << said;
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].text.toStdString(), "Cannot open folder \"" + runs.string() +
+                                                    "\". No program to show folders was found.");
 }
-
-using Action = CommandLine::Action;
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, CommandLineTest,
-    testing::Values(
-        CommandCase{"None", {}, Action::Run, "", ""},
-        CommandCase{"OneFile", {"list.txt"}, Action::Run, "list.txt", ""},
-        CommandCase{
-            "FileNotInTheSystemsEncoding", {"\xCD\xAC.txt"}, Action::Run, "\xCD\xAC.txt", ""},
-        CommandCase{"FileAfterDoubleDash", {"--", "-list"}, Action::Run, "-list", ""},
-        CommandCase{"TwoFiles", {"a.txt", "b.txt"}, Action::Refuse, "", "Only one phrase file"},
-        CommandCase{"UnknownOption", {"--fast"}, Action::Refuse, "", "fast"},
-        CommandCase{"QtsOwnOption", {"-platform", "xcb"}, Action::Refuse, "", "platform"},
-        CommandCase{"EmptyName", {""}, Action::Refuse, "", "empty"},
-        CommandCase{"QtsHelp", {"--help-all"}, Action::Refuse, "", "help-all"},
-        CommandCase{
-            "Help", {"--help"}, Action::ShowHelp, "", "Usage: phrasecount [options] [FILE]\n"},
-        CommandCase{"ShortHelp", {"-h"}, Action::ShowHelp, "", "FILE"},
-        CommandCase{"Version", {"--version"}, Action::ShowVersion, "", "phrasecount 0."}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace phrasecount

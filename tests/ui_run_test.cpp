@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "lookup/error_text.h"
 #include "lookup/query_address.h"
 #include "temp_dir.h"
 #include "ui/Unit1.h"
 #include "ui/toolkit/button.h"
 #include "ui/toolkit/error_box.h"
 #include "ui_test_support.h"
+#include "window_test.h"
 
 namespace phrasecount {
 namespace {
@@ -38,22 +38,7 @@ std::string LogOf(const std::vector<std::string>& lines) {
 // Fragment of the fake's n-th page.
 std::string Fragment(int n) { return kPages + std::to_string(n); }
 
-class LookupRunTest : public testing::Test {
-  protected:
-    void SetUp() override {
-        form->SetPauseForTesting(&pause);
-        form->SetFetcherForTesting(&fetch);
-        form->SetSearchHostForTesting("search.test");
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    }
-    void SetPhrases(const std::vector<std::string>& phrases) {
-        for (const std::string& phrase : phrases) form->ListBox1->Add(phrase);
-    }
-    std::unique_ptr<TForm1> form = std::make_unique<TForm1>();
-    ScriptedPause pause;
-    FakeFetcher fetch;
-};
+class LookupRunTest : public testing_support::WindowTest {};
 
 TEST_F(LookupRunTest, GoLogsEveryPhraseWithItsFragment) {
     const std::vector<std::string> phrases{"\xCD\xAC\xB3\xF0", "a b", ""};
@@ -64,7 +49,7 @@ TEST_F(LookupRunTest, GoLogsEveryPhraseWithItsFragment) {
               LogOf({"\xCD\xAC\xB3\xF0:" + Fragment(1), "a b:" + Fragment(2), ":" + Fragment(3)}));
     ASSERT_EQ(fetch.addresses.size(), 3u);
     for (std::size_t i = 0; i < phrases.size(); ++i) {
-        EXPECT_EQ(fetch.addresses[i], QueryAddress("search.test", phrases[i]));
+        EXPECT_EQ(fetch.addresses[i], QueryAddress(testing_support::kFakeHost, phrases[i]));
     }
     EXPECT_EQ(form->Memo2->GetText(), "<p>" + Fragment(3) + std::string(TimeMarker) + "</p>");
     EXPECT_EQ(form->Edit1->GetText(), "");
@@ -211,23 +196,6 @@ TEST(ClickHandler, WhatEscapesIsShownAndTheProgramGoesOn) {
     QTest::mouseClick(&button, Qt::LeftButton);
     EXPECT_EQ(clicks, 2);
     EXPECT_EQ(boxes.seen.size(), 1u);
-}
-
-TEST(ErrorBoxText, FullStopUnlessTheLastByteIsAFullStopOrLower) {
-    struct Case {
-        std::string message, shown;
-    };
-    for (const Case& c : std::vector<Case>{{"", ""},
-                                           {"Failed", "Failed."},
-                                           {"Failed.", "Failed."},
-                                           {"Failed!", "Failed!"},
-                                           {"Failed ", "Failed "},
-                                           {"Failed\n", "Failed\n"},
-                                           {"Failed/", "Failed/."},
-                                           {"Failed (3)", "Failed (3)"},
-                                           {"\xCD\xAC", "\xCD\xAC."}}) {
-        EXPECT_EQ(ErrorBoxText(c.message), c.shown) << c.message;
-    }
 }
 
 class FormCreateTest : public testing::Test {

@@ -75,7 +75,7 @@ TForm1::TForm1()
 
     Place(*Memo2, phrasecount::form1::kMemo2);
     Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo2->SetText("Result\r\n");
+    Memo2->SetText(phrasecount::kResultPaneInitialText);
 
     Place(*Edit1, phrasecount::form1::kEdit1);
     Edit1->setFont(Tahoma(kPhraseBoxFontPixels));

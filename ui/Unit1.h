@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "id_http.h"
 #include "lookup/elements.h"
 #include "lookup/lookup_run.h"
 #include "lookup/run_journal.h"
+#include "ui/id_http.h"
 #include "ui/launcher_progress.h"
 #include "ui/log_pane_menu.h"
 #include "ui/run_progress.h"

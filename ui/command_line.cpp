@@ -36,8 +36,9 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
     // program does not take.
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Print this help and exit."));
-    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Print the version and exit."));
+    const QCommandLineOption version(
+        QStringList{QStringLiteral("V"), QStringLiteral("v"), QStringLiteral("version")},
+        QStringLiteral("Print the version and exit."));
     parser.addOption(help);
     parser.addOption(version);
     parser.addPositionalArgument(

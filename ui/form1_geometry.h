@@ -1,8 +1,8 @@
 #pragma once
 
 // Where the main window's controls sit, in logical pixels of its client area (the layout
-// is made for 96 pixels per inch). The window, its layout test and the screenshot check
-// all take the numbers from here.
+// is made for 96 pixels per inch). The window and the screenshot check take the numbers
+// from here; the layout test writes them out again, so that a wrong one here fails it.
 namespace phrasecount::form1 {
 
 struct Bounds {

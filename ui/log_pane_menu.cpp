@@ -4,13 +4,15 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMenu>
+#include <QProcess>
 #include <QSaveFile>
 #include <memory>
 
 #include "lookup/run_journal.h"
+#include "platform/paths.h"
 #include "platform/system.h"
 #include "ui/toolkit/error_box.h"
 #include "ui/toolkit/log_pane.h"
@@ -18,17 +20,57 @@
 namespace phrasecount {
 namespace {
 
-QString AskWithFileDialog(QWidget* parent, const QString& proposed) {
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("Save Log As"), proposed,
-                                        QStringLiteral("Text files (*.txt);;All files (*)"));
-}
-
-bool OpenWithDesktop(const QUrl& folder) { return QDesktopServices::openUrl(folder); }
 
 // Paths and reasons go to the error box in the system's encoding, as its messages are.
 std::string Local(const QString& text) { return text.toLocal8Bit().toStdString(); }
 
+// The path as the error box shows it: the folder's own bytes in place of its alias.
+std::string ShownPath(const QString& path, const FolderAlias& alias, const std::string& folder) {
+    std::string shown = Local(QDir::toNativeSeparators(path));
+    const std::string prefix = alias.path() + '/';
+    if (!alias.path().empty() && shown.compare(0, prefix.size(), prefix) == 0)
+        shown.replace(0, alias.path().size(), folder);
+    return shown;
+}
+
+// Qt hands the folder to xdg-open and returns before it has tried anything, so a desktop
+// with no file manager would show nothing at all. xdg-open is run here instead, and its
+// failure is the error box's; its own complaints are not ours to pass on. Elsewhere Qt
+// knows at once.
+bool OpenWithDesktop(const QUrl& folder) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    auto* opener = new QProcess();
+    opener->setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    opener->setStandardErrorFile(QProcess::nullDevice());
+    const QString path = folder.toLocalFile();
+    const auto failed = [path] {
+        toolkit::ShowErrorBox("Cannot open folder \"" + Local(path) +
+                              "\". No program to show folders was found");
+    };
+    QObject::connect(opener, &QProcess::finished, opener,
+                     [opener, failed](int code, QProcess::ExitStatus how) {
+                         opener->deleteLater();
+                         if (how != QProcess::NormalExit || code != 0) failed();
+                     });
+    QObject::connect(opener, &QProcess::errorOccurred, opener,
+                     [opener, failed](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart) return;
+                         opener->deleteLater();
+                         failed();
+                     });
+    opener->start(QStringLiteral("xdg-open"), {path});
+    return true;
+#else
+    return QDesktopServices::openUrl(folder);
+#endif
+}
+
 }  // namespace
+
+QString AskWithFileDialog(QWidget* parent, const QString& proposed) {
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("Save Log As"), proposed,
+                                        QStringLiteral("Text files (*.txt);;All files (*)"));
+}
 
 QString ProposedLogFile(const QString& folder) {
     const QString name =
@@ -63,8 +105,10 @@ LogPaneMenu::LogPaneMenu(toolkit::TLogPane& pane, std::function<std::string()> p
       open_folder(OpenWithDesktop),
       pane_(pane),
       phrase_file_(std::move(phrase_file)),
-      save_(new QAction(QStringLiteral("Save Log As\u2026"), &pane)),
-      open_runs_(new QAction(QStringLiteral("Open Runs Folder"), &pane)) {
+      // Access keys that none of the standard entries above them takes (Undo, Redo, Cut,
+      // Copy, Copy Link Location and Paste have U, R, T, C, L and P).
+      save_(new QAction(QStringLiteral("&Save Log As\u2026"), &pane)),
+      open_runs_(new QAction(QStringLiteral("&Open Runs Folder"), &pane)) {
     save_->setShortcut(QKeySequence::Save);
     save_->setShortcutContext(Qt::WidgetShortcut);
     pane_.addAction(save_);
@@ -85,12 +129,19 @@ void LogPaneMenu::ShowMenu(const QPoint& position) {
 }
 
 void LogPaneMenu::SaveLogAs() {
-    const QString folder = QFileInfo(QString::fromLocal8Bit(phrase_file_())).absolutePath();
-    const QString path = ask_path(pane_.window(), ProposedLogFile(folder));
+    // The folder as its bytes: a name that is not valid in the system's encoding (GBK bytes
+    // under a UTF-8 locale, say) decodes to other characters, which name no folder, and the
+    // dialog would open another one. Such a folder is proposed through its alias.
+    const std::string folder = FolderOfPath(FullPath(phrase_file_()));
+    QString proposed_folder = QFile::decodeName(QByteArray::fromStdString(folder));
+    FolderAlias alias;
+    if (QFile::encodeName(proposed_folder).toStdString() != folder && !alias.Open(folder))
+        proposed_folder = QString::fromLatin1(alias.path());
+    const QString path = ask_path(pane_.window(), ProposedLogFile(proposed_folder));
     if (path.isEmpty()) return;
     if (const std::optional<QString> reason = SaveLogFile(path, pane_.GetText())) {
-        toolkit::ShowErrorBox("Cannot save file \"" + Local(QDir::toNativeSeparators(path)) +
-                              "\". " + Local(*reason));
+        toolkit::ShowErrorBox("Cannot save file \"" + ShownPath(path, alias, folder) + "\". " +
+                              Local(*reason));
     }
 }
 

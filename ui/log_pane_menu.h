@@ -18,6 +18,9 @@ namespace toolkit {
 class TLogPane;
 }
 
+// Asks for the file with the toolkit's save dialog, proposing one; empty when none is given.
+QString AskWithFileDialog(QWidget* parent, const QString& proposed);
+
 // The file name Save Log As proposes: phrasecount-<date>-<time>.txt in the folder.
 QString ProposedLogFile(const QString& folder);
 

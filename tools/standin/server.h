@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -24,7 +25,8 @@ struct Request {
 using Responder = std::function<Answer(const Request&)>;
 
 // A scripted HTTP server on 127.0.0.1 that plays the search service: one background thread,
-// any number of connections, each answered by the script with raw bytes. Requests end at
+// any number of connections, each answered by the script with raw bytes. On Boost.Asio, so
+// that the same tests run on Windows. Requests end at
 // their empty line (a GET has no body).
 class StandIn {
   public:
@@ -48,15 +50,14 @@ class StandIn {
     std::size_t connections() const { return connections_.load(); }
 
   private:
-    struct Connection;
-    void Run();
-    void Advance(Connection& c);
+    struct Io;
+    class Connection;
+    void Accept();
+    void Keep(const std::string& request);
 
     Responder responder_;
-    int listen_fd_ = -1;
-    int wake_fds_[2] = {-1, -1};
+    std::unique_ptr<Io> io_;
     std::uint16_t port_ = 0;
-    std::atomic<bool> stopping_{false};
     std::atomic<std::size_t> connections_{0};
     std::atomic<bool> keep_requests_{true};
     mutable std::mutex mutex_;

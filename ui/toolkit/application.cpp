@@ -51,6 +51,16 @@ void TApplication::Initialize() {
     QGuiApplication::setDesktopFileName(QStringLiteral("phrasecount"));
 }
 
+bool TApplication::HasDisplay() {
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    return true;
+#else
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+           !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+#endif
+}
+
 int TApplication::Run() {
     if (TForm* main = MainForm()) main->show();
     const int code = QApplication::exec();

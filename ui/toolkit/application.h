@@ -23,6 +23,11 @@ class TApplication final {
     // Starts the toolkit. The command line is not read, not even Qt's own options.
     void Initialize();
 
+    // Whether the toolkit has a display to start on: a platform chosen in the environment
+    // (QT_QPA_PLATFORM), or an X or Wayland display named there. Without one, starting the
+    // toolkit would end the process before any message of ours is shown.
+    static bool HasDisplay();
+
     // Builds the form with all its controls, then runs its creation handler. The first
     // form created is the main form.
     template <class Form>

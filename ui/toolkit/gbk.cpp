@@ -4,6 +4,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include "gbk/gbk.h"
+
 namespace phrasecount::toolkit {
 namespace {
 
@@ -23,18 +25,6 @@ QString DecodeGbk(std::string_view bytes) {
     const QString tail = decoder.decode(QByteArrayView("\n", 1));
     text += QStringView(tail).chopped(1);
     return text;
-}
-
-std::string_view GbkPrefix(std::string_view bytes, std::size_t max_bytes) {
-    if (bytes.size() <= max_bytes) return bytes;
-    std::size_t end = 0;
-    for (;;) {
-        const bool pair = IsGbkLeadByte(static_cast<unsigned char>(bytes[end])) &&
-                          IsGbkTrailByte(static_cast<unsigned char>(bytes[end + 1]));
-        const std::size_t next = end + (pair ? 2 : 1);
-        if (next > max_bytes) return bytes.substr(0, end);
-        end = next;
-    }
 }
 
 QString DisplayGbk(std::string_view bytes) {

@@ -9,23 +9,11 @@
 namespace phrasecount::toolkit {
 
 // The controls keep GBK bytes; these two are the only places where text changes form, and
-// only for the screen and for what the user typed. Bytes that are not GBK come out as
-// U+FFFD, so they stay visible, and decoding never swallows a CR or LF after a bad byte.
+// only for the screen and for what the user typed. They draw with Qt's decoder (ICU's),
+// which gbk/code_page_table.cpp is made from; the byte rules are gbk/gbk.h's. Bytes that are not
+// GBK come out as U+FFFD, so they stay visible, and decoding never swallows a CR or LF after a bad
+// byte.
 QString DecodeGbk(std::string_view bytes);
-
-// A byte that starts a two-byte character when a valid trail byte follows. Any other byte
-// ends whatever character it belongs to, so a text cut just after it decodes in two parts to
-// exactly what it decodes to whole.
-constexpr bool IsGbkLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
-
-// A byte that completes a two-byte character after a lead byte.
-constexpr bool IsGbkTrailByte(unsigned char byte) {
-    return byte >= 0x40 && byte <= 0xFE && byte != 0x7F;
-}
-
-// The longest start of the text that ends between two characters and holds at most
-// `max_bytes` bytes.
-std::string_view GbkPrefix(std::string_view bytes, std::size_t max_bytes);
 
 // A list row or the phrase box shows no more than this of a phrase: a few hundred
 // characters, far wider than either control, so that a phrase of megabytes costs them no

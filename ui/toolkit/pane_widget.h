@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "pane_bytes.h"
+#include "panes/pane_bytes.h"
 #include "wrap_cuts.h"
 
 namespace phrasecount::toolkit {
@@ -60,7 +60,7 @@ class PaneWidget : public QPlainTextEdit, private QAccessible::ActivationObserve
     void focusInEvent(QFocusEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
 
-    PaneBytes bytes_;
+    panes::PaneBytes bytes_;
 
     class OwnChange {
       public:

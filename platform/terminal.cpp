@@ -1,4 +1,4 @@
-#include "console.h"
+#include "terminal.h"
 
 #include <cstddef>
 
@@ -8,10 +8,14 @@
 
 #include "windows_text.h"
 #else
+#include <langinfo.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
+#include <csignal>
 #include <cstring>
 #endif
 
@@ -58,13 +62,23 @@ SystemFailure WriteToConsole(HANDLE console, std::string_view bytes, TextCode co
 
 }  // namespace
 
-bool IsConsole(int descriptor) { return IsConsoleHandle(HandleOf(descriptor)); }
+bool IsTerminal(int descriptor) { return IsConsoleHandle(HandleOf(descriptor)); }
 
-int ConsoleColumns(int descriptor) {
+bool SameTerminal(int first, int second) { return IsTerminal(first) && IsTerminal(second); }
+
+int TerminalColumns(int descriptor) {
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (!GetConsoleScreenBufferInfo(HandleOf(descriptor), &info)) return 0;
     return info.srWindow.Right - info.srWindow.Left + 1;
 }
+
+// WriteAll hands a console characters decoded from GBK, whatever its code page, so GBK is
+// what the program's text for it is to be in.
+std::string LocaleCodeset() { return "GBK"; }
+
+ResizeNotice::ResizeNotice() = default;
+ResizeNotice::~ResizeNotice() = default;
+bool ResizeNotice::Take() { return false; }
 
 SystemFailure WriteAll(int descriptor, std::string_view bytes, TextCode code) {
     const HANDLE handle = HandleOf(descriptor);
@@ -83,12 +97,54 @@ SystemFailure WriteAll(int descriptor, std::string_view bytes, TextCode code) {
 
 #else
 
-bool IsConsole(int descriptor) { return ::isatty(descriptor) == 1; }
+namespace {
 
-int ConsoleColumns(int descriptor) {
+volatile std::sig_atomic_t resized = 0;
+struct sigaction previous_winch {};
+
+extern "C" void OnResize(int) { resized = 1; }
+
+}  // namespace
+
+bool IsTerminal(int descriptor) { return ::isatty(descriptor) == 1; }
+
+bool SameTerminal(int first, int second) {
+    struct stat a {};
+    struct stat b {};
+    return IsTerminal(first) && IsTerminal(second) && ::fstat(first, &a) == 0 &&
+           ::fstat(second, &b) == 0 && a.st_rdev == b.st_rdev;
+}
+
+int TerminalColumns(int descriptor) {
     winsize size{};
     if (::ioctl(descriptor, TIOCGWINSZ, &size) != 0) return 0;
     return size.ws_col;
+}
+
+std::string LocaleCodeset() {
+    // The locale of the environment, read without changing the program's own.
+    const locale_t locale = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+    if (locale == static_cast<locale_t>(nullptr)) return "ANSI_X3.4-1968";
+    std::string codeset = ::nl_langinfo_l(CODESET, locale);
+    ::freelocale(locale);
+    return codeset;
+}
+
+ResizeNotice::ResizeNotice() {
+    resized = 0;
+    struct sigaction action {};
+    action.sa_handler = OnResize;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGWINCH, &action, &previous_winch);
+}
+
+ResizeNotice::~ResizeNotice() { ::sigaction(SIGWINCH, &previous_winch, nullptr); }
+
+bool ResizeNotice::Take() {
+    if (resized == 0) return false;
+    resized = 0;
+    return true;
 }
 
 SystemFailure WriteAll(int descriptor, std::string_view bytes, TextCode) {

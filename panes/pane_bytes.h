@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace phrasecount::toolkit {
+namespace phrasecount::panes {
 
 // Which bytes of a pane's text its widget holds. A pane keeps its whole text as GBK bytes
 // here and gives the widget a stretch of it: the start of a page (laying out what nobody
@@ -75,4 +75,4 @@ class PaneBytes {
 // of a line break. The text's size when there is none.
 std::size_t PieceEnd(std::string_view bytes, std::size_t from);
 
-}  // namespace phrasecount::toolkit
+}  // namespace phrasecount::panes

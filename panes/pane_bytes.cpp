@@ -4,13 +4,11 @@
 #include <cassert>
 #include <utility>
 
+#include "gbk/gbk.h"
 #include "lookup/pane_text.h"
 
-namespace phrasecount::toolkit {
+namespace phrasecount::panes {
 namespace {
-
-// GBK's lead bytes; any other byte ends the character it belongs to.
-bool IsLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
 
 // Line breaks from `from` up to `to`, a CR LF counted once.
 std::size_t LineBreaksBetween(std::string_view text, std::size_t from, std::size_t to) {
@@ -40,7 +38,7 @@ std::size_t LastLineStart(std::string_view text, std::size_t end) {
 std::size_t PieceEnd(std::string_view bytes, std::size_t from) {
     for (std::size_t end = std::max<std::size_t>(from, 1); end < bytes.size(); ++end) {
         const auto before = static_cast<unsigned char>(bytes[end - 1]);
-        if (!IsLeadByte(before) && before != '\r') return end;
+        if (!IsGbkLeadByte(before) && before != '\r') return end;
     }
     return bytes.size();
 }
@@ -126,4 +124,4 @@ void PaneBytes::SetEdited() {
     end_ = 0;
 }
 
-}  // namespace phrasecount::toolkit
+}  // namespace phrasecount::panes

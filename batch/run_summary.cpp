@@ -1,0 +1,29 @@
+#include "run_summary.h"
+
+#include "options.h"
+
+namespace phrasecount::batch {
+
+std::string SummaryLine(const RunTally& tally) {
+    std::string line = std::string(kProgramName) + ": ";
+    switch (tally.end) {
+        case RunTally::End::ListDone:
+            break;
+        case RunTally::End::FailureLimit:
+            line += "ended at the tenth failure; ";
+            break;
+        case RunTally::End::Stopped:
+            line += "stopped; ";
+            break;
+        case RunTally::End::Verification:
+            line += "ended at the service's verification; ";
+            break;
+    }
+    line += std::to_string(tally.done) + " of " + std::to_string(tally.total) +
+            " phrases done: " + std::to_string(tally.looked_up) + " looked up, " +
+            std::to_string(tally.failed) + " failed, " + std::to_string(tally.blocked) + " blocked";
+    if (tally.end != RunTally::End::ListDone && tally.resumable) line += "; go on with --resume";
+    return line + "\n";
+}
+
+}  // namespace phrasecount::batch

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace phrasecount::net {
+
+// One TCP connection to the service, kept from fetch to fetch. Every wait ends by its
+// deadline or as soon as the stop check says so (it is asked at least every 100 ms); the
+// connection is then closed.
+class Connection {
+  public:
+    using Clock = std::chrono::steady_clock;
+    using StopCheck = std::function<bool()>;
+
+    struct Status {
+        enum Kind { kOk, kEnded, kTimedOut, kStopped, kFailed } kind = kOk;
+        std::string error;  // the system's words, when kFailed
+        bool ok() const { return kind == kOk; }
+    };
+
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void SetStopCheck(StopCheck check) { stop_check_ = std::move(check); }
+
+    // Whether a request may go out on the connection as it stands: open, and nothing waits
+    // on it. Bytes no request asked for, or the server's close, make it unfit.
+    bool Reusable() const;
+    void Close();
+
+    // host as in an address ("[::1]" for IPv6); the name is resolved here.
+    Status Open(const std::string& host, const std::string& port, Clock::time_point deadline);
+    Status Send(std::string_view bytes, Clock::time_point deadline);
+    // The bytes that came next, at least one; kEnded when the server closed the connection.
+    Status Receive(std::string_view& bytes, Clock::time_point deadline);
+
+  private:
+    struct Io;
+    std::unique_ptr<Io> io_;
+    StopCheck stop_check_;
+};
+
+}  // namespace phrasecount::net

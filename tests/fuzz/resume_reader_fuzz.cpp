@@ -1,0 +1,112 @@
+// The resume reader, for each format, two ways.
+// Any bytes as an earlier output (and, for log, its marks file): no crash, and what is kept
+// is whole records of the list: the kept part ends a line, and for log every kept record
+// starts with its phrase and a colon.
+// A real output cut at any byte (the run killed, the disk full) with its whole marks file:
+// exactly the records that end within the cut are kept, whatever the fragments hold.
+//
+// Input: byte 0 picks the format (% 3) and the way (/ 3 % 2); bytes 1-2 are the cut. The
+// rest is split at each "\x01\x02": the list, then the file and the marks (any bytes), or
+// the fragments of the records, the list's phrases taking them in turn.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "batch/records.h"
+#include "batch/resume.h"
+#include "lookup/phrase_file.h"
+
+namespace {
+
+using phrasecount::PhraseIndex;
+using phrasecount::batch::Format;
+using phrasecount::batch::Recorded;
+
+std::vector<std::string_view> Parts(std::string_view rest) {
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = rest.find("\x01\x02", start);
+        parts.push_back(rest.substr(start, end - start));
+        if (end == std::string_view::npos) return parts;
+        start = end + 2;
+    }
+}
+
+void AnyBytes(Format format, const PhraseIndex& phrases, std::string_view file,
+              std::string_view marks) {
+    const Recorded recorded = phrasecount::batch::ReadRecorded(format, file, phrases, marks);
+    if (!recorded.error.empty()) {
+        if (recorded.records != 0 || recorded.keep_bytes != 0) std::abort();
+        return;
+    }
+    if (recorded.records > phrases.size() || recorded.keep_bytes > file.size() ||
+        recorded.keep_mark_bytes > marks.size())
+        std::abort();
+    const std::string_view kept = file.substr(0, recorded.keep_bytes);
+    if (format == Format::Log) {
+        if ((recorded.records == 0) != kept.empty()) std::abort();
+        if (!kept.empty() &&
+            (!kept.ends_with("\r\n") || !kept.starts_with(std::string(phrases[0]) + ':')))
+            std::abort();
+        if (recorded.records == 0 && recorded.keep_mark_bytes != 0) std::abort();
+        if (recorded.keep_mark_bytes != 0 && marks[recorded.keep_mark_bytes - 1] != '\n')
+            std::abort();
+        return;
+    }
+    // One line per record, after the header.
+    std::size_t lines = 0;
+    for (const char c : kept) lines += c == '\n';
+    const std::size_t header = format == Format::Tsv && !kept.empty() ? 1 : 0;
+    if ((!kept.empty() && kept.back() != '\n') || lines != recorded.records + header) std::abort();
+}
+
+void RealCut(Format format, const PhraseIndex& phrases,
+             const std::vector<std::string_view>& fragments, std::size_t cut_at) {
+    std::string file(phrasecount::batch::FileHeader(format));
+    std::string marks;
+    std::vector<std::size_t> ends;
+    for (std::size_t i = 0; i < phrases.size(); ++i) {
+        const std::string_view fragment = fragments[i % fragments.size()];
+        const bool ok = fragment.size() % 3 != 1;
+        const std::string record =
+            phrasecount::batch::FormatRecord(format, {static_cast<long long>(i + 1), phrases[i],
+                                                      ok ? fragment : "", ok, ok ? "" : fragment,
+                                                      false, std::nullopt});
+        file += record;
+        ends.push_back(file.size());
+        marks += phrasecount::batch::RecordMark(static_cast<long long>(i + 1), file.size(), record);
+    }
+    const std::size_t cut = cut_at % (file.size() + 1);
+    const Recorded recorded = phrasecount::batch::ReadRecorded(
+        format, std::string_view(file).substr(0, cut), phrases, format == Format::Log ? marks : "");
+    if (!recorded.error.empty()) std::abort();
+    std::size_t whole = 0;
+    while (whole < ends.size() && ends[whole] <= cut) ++whole;
+    if (recorded.records != whole) std::abort();
+    if (whole > 0 && recorded.keep_bytes != ends[whole - 1]) std::abort();
+    if (whole == 0 && recorded.keep_bytes > phrasecount::batch::FileHeader(format).size())
+        std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 3) return 0;
+    const auto format = static_cast<Format>(data[0] % 3);
+    const bool real_cut = data[0] / 3 % 2 == 1;
+    const std::size_t cut = data[1] * 256u + data[2];
+    const std::vector<std::string_view> parts =
+        Parts(std::string_view(reinterpret_cast<const char*>(data) + 3, size - 3));
+    const PhraseIndex phrases(parts[0]);
+    const std::vector<std::string_view> rest(parts.begin() + 1, parts.end());
+    if (real_cut) {
+        if (rest.empty() || phrases.size() > 64) return 0;
+        RealCut(format, phrases, rest, cut);
+    } else {
+        AnyBytes(format, phrases, rest.empty() ? "" : rest[0], rest.size() > 1 ? rest[1] : "");
+    }
+    return 0;
+}
