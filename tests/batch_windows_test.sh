@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # phrasecount-batch.exe under Wine as a user runs it, beside the Debian program against the
-# same stand-in: the same requests and the same records in the three formats, for a GBK
+# same stand-in: the same requests and the same records in the four formats, for a GBK
 # list whose name is typed in Chinese characters, under a Chinese (936) and an English
 # (1252) system code page; Ctrl+C as STOP (130) and the run resumed to the same file; a
 # second Ctrl+C ending it at once; messages naming GBK paths, on a file and on a console.
@@ -48,7 +48,7 @@ run_program() {
 
 win() { wine "$exe" "$@"; }
 
-for format in log tsv jsonl; do
+for format in log tsv jsonl csv; do
     run_program "debian-$format" "$build/phrasecount-batch" --host "$host" -f "$format" \
         -o "debian.$format" "$list"
     for locale in zh_CN.UTF-8 en_US.UTF-8; do

@@ -4,6 +4,7 @@
 // Ctrl+Break. Run under Wine by `make test-windows`.
 #ifdef _WIN32
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <io.h>
 #include <windows.h>
@@ -12,10 +13,10 @@
 #include <fstream>
 #include <string>
 
-#include "platform/console.h"
 #include "platform/output_file.h"
 #include "platform/stop_requests.h"
 #include "platform/system.h"
+#include "platform/terminal.h"
 #include "temp_dir.h"
 
 namespace phrasecount {
@@ -50,6 +51,10 @@ TEST(WindowsGbkNames, FilesAndFoldersNamedInGbkAreTheOnesOfThoseCharacters) {
     const FileRead read = ReadSharedFile(folder + "\\" + kList + ".txt", 1000);
     EXPECT_EQ(read.failure, FileFailure::None) << read.reason;
     EXPECT_EQ(read.bytes, "phrase\r\n");
+    // Two spellings of one file are one file (the output named as the phrase list).
+    const std::optional<FileIdentity> list = IdentityOfFile(folder + "\\" + kList + ".txt");
+    ASSERT_TRUE(list.has_value());
+    EXPECT_EQ(list, IdentityOfFile(folder + "\\.\\" + kList + ".txt"));
 
     // The full path keeps the name's bytes, and a message built from it names the file.
     SetCurrentDirectoryW(dir.path().wstring().c_str());
@@ -85,6 +90,17 @@ TEST(WindowsOutputFile, MadeEmptiedOrKeptToItsFirstBytesWithTheBytesAsTheyAre) {
     EXPECT_EQ(written(-1, "ab" + kList + "\n"), "ab" + kList + "\n");
     EXPECT_EQ(written(3, "z"), "ab\xB4z");
     EXPECT_EQ(written(-1, "new"), "new");
+
+    // A write that failed part way is cut off again: the file goes back to where it was.
+    const OutputFile file = OpenOutputFile(path, -1);
+    ASSERT_GE(file.descriptor, 0) << file.reason;
+    EXPECT_EQ(WriteAll(file.descriptor, "whole\n"), std::nullopt);
+    EXPECT_EQ(OutputPosition(file.descriptor), 6);
+    EXPECT_EQ(WriteAll(file.descriptor, "half"), std::nullopt);
+    EXPECT_TRUE(CutOutputFile(file.descriptor, 6));
+    EXPECT_EQ(WriteAll(file.descriptor, "next\n"), std::nullopt);
+    CloseOutputFile(file.descriptor);
+    EXPECT_EQ(ReadAll(dir.path() / (kListWide + L".tsv")), "whole\nnext\n");
 
     EXPECT_TRUE(PathExists(path));
     EXPECT_FALSE(PathExists(path + ".none"));
@@ -124,8 +140,9 @@ TEST(WindowsConsole, PipesAreNoConsole) {
     HANDLE write_end = nullptr;
     ASSERT_TRUE(CreatePipe(&read_end, &write_end, nullptr, 0));
     const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(write_end), 0);
-    EXPECT_FALSE(IsConsole(descriptor));
-    EXPECT_EQ(ConsoleColumns(descriptor), 0);
+    EXPECT_FALSE(IsTerminal(descriptor));
+    EXPECT_EQ(TerminalColumns(descriptor), 0);
+    EXPECT_EQ(OutputPosition(descriptor), -1);
     EXPECT_EQ(WriteAll(descriptor, kList), std::nullopt);
     _close(descriptor);
     char got[8] = {};
@@ -133,6 +150,18 @@ TEST(WindowsConsole, PipesAreNoConsole) {
     ASSERT_TRUE(ReadFile(read_end, got, sizeof got, &count, nullptr));
     EXPECT_EQ(std::string(got, count), kList);
     CloseHandle(read_end);
+}
+
+// The C library calls NUL a terminal (a character device); a progress line drawn there
+// would only be lost, and the records would be shown as on a console.
+TEST(WindowsConsole, TheNulDeviceIsNoTerminal) {
+    const int descriptor = _open("NUL", _O_WRONLY);
+    ASSERT_GE(descriptor, 0);
+    EXPECT_FALSE(IsTerminal(descriptor));
+    EXPECT_FALSE(SameTerminal(descriptor, descriptor));
+    EXPECT_EQ(TerminalColumns(descriptor), 0);
+    EXPECT_EQ(WriteAll(descriptor, kList), std::nullopt);
+    _close(descriptor);
 }
 
 }  // namespace
