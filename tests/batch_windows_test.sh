@@ -3,7 +3,8 @@
 # same stand-in: the same requests and the same records in the four formats, for a GBK
 # list whose name is typed in Chinese characters, under a Chinese (936) and an English
 # (1252) system code page; Ctrl+C as STOP (130) and the run resumed to the same file; a
-# second Ctrl+C ending it at once; messages naming GBK paths, on a file and on a console.
+# second Ctrl+C ending it at once; messages naming GBK paths, on a file and on a console;
+# the progress line on a console.
 #
 #   batch_windows_test.sh PHRASECOUNT-BATCH.EXE DEBIAN-BUILD
 # with WINEPREFIX and LOCPATH as tools/wine_setup.sh makes them.
@@ -114,4 +115,15 @@ LC_ALL=en_US.UTF-8 script -qec "wine '$exe' --host '$host' '缺失 文件.txt'" 
     </dev/null >console.out 2>&1 || true
 sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' console.out | tr -d '\r\n' | grep -qF '缺失 文件.txt"' ||
     fail "the console did not show the GBK name: $(cat -v console.out)"
+# The progress line on a console: redrawn in place, its "erase to the end of the line" taken
+# as a sequence (no "[K" shown as text), ended before the summary line.
+LC_ALL=en_US.UTF-8 TERM=xterm script -qec "wine '$exe' --host '$host' -o progress.log '$list'" \
+    /dev/null </dev/null >progress.out 2>&1 || fail "the run on a console failed"
+shown=$(sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' progress.out | tr -d '\r')
+grep -qF "phrase $phrases of $phrases, 0 failed" <<<"$shown" ||
+    fail "no progress line on the console: $(cat -v progress.out)"
+grep -qF '[K' <<<"$shown" && fail "the console showed the erase sequence as text: $(cat -v progress.out)"
+grep -qF "phrasecount-batch: $phrases of $phrases phrases done" <<<"$shown" ||
+    fail "no summary line on the console: $(cat -v progress.out)"
+cmp debian.log progress.log || fail "the records written beside a progress line differ"
 echo "phrasecount-batch.exe: same records and requests as the Debian program"
