@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <csignal>
+
+#include "signal_handler.h"
 #endif
 
 namespace phrasecount {
@@ -86,13 +88,9 @@ StopRequests::~StopRequests() {
 
 StopRequests::StopRequests() {
     received = 0;
-    struct sigaction action {};
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    // Reads and writes go on after the handler; the fetch waits out an interrupted poll.
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGINT, &action, &previous_int);
-    ::sigaction(SIGTERM, &action, &previous_term);
+    // The fetch waits out an interrupted poll.
+    InstallSignalHandler(SIGINT, OnStopSignal, previous_int);
+    InstallSignalHandler(SIGTERM, OnStopSignal, previous_term);
 }
 
 StopRequests::~StopRequests() {

@@ -17,6 +17,8 @@
 #include <clocale>
 #include <csignal>
 #include <cstring>
+
+#include "signal_handler.h"
 #endif
 
 namespace phrasecount {
@@ -132,11 +134,7 @@ std::string LocaleCodeset() {
 
 ResizeNotice::ResizeNotice() {
     resized = 0;
-    struct sigaction action {};
-    action.sa_handler = OnResize;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGWINCH, &action, &previous_winch);
+    InstallSignalHandler(SIGWINCH, OnResize, previous_winch);
 }
 
 ResizeNotice::~ResizeNotice() { ::sigaction(SIGWINCH, &previous_winch, nullptr); }
