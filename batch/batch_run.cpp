@@ -318,7 +318,9 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
     }
 
     // The log format's marks file beside the output, which alone proves where its records end.
-    const bool marked = options.format == Format::Log && !options.output.empty();
+    // A terminal or a pipe named by -o keeps nothing to resume from, so it gets no marks.
+    const bool marked =
+        options.format == Format::Log && !options.output.empty() && !NamesADevice(options.output);
     const std::string marks_path = marked ? MarksPath(options.output) : std::string();
     Recorded recorded;
     long long keep_bytes = -1;  // a new file

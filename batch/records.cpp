@@ -83,11 +83,10 @@ std::string FormatRecord(Format format, const Record& record) {
             // Line breaks and tabs stay as they are, inside quotes; bytes that are not GBK
             // text are \xNN and a backslash \\, as in Jsonl, so every field reads back whole.
             std::string row = std::to_string(record.number);
-            for (std::string field :
-                 {PhraseField(format, record.phrase),
-                  record.count ? std::to_string(*record.count) : std::string(),
-                  GbkToUtf8(record.fragment, Escapes::BytesAndControls),
-                  GbkToUtf8(Outcome(record), Escapes::BytesAndControls)}) {
+            for (std::string field : {PhraseField(format, record.phrase),
+                                      record.count ? std::to_string(*record.count) : std::string(),
+                                      GbkToUtf8(record.fragment, Escapes::BytesAndControls),
+                                      GbkToUtf8(Outcome(record), Escapes::BytesAndControls)}) {
                 row += ',';
                 row += CsvField(std::move(field));
             }

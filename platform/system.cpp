@@ -123,6 +123,16 @@ std::optional<FileIdentity> IdentityOfDescriptor(int descriptor) {
     return IdentityOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)));
 }
 
+bool NamesADevice(const std::string& path) {
+    const HANDLE file = CreateFileW(WideFromGbk(path).c_str(), 0,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const bool device = GetFileType(file) != FILE_TYPE_DISK;
+    CloseHandle(file);
+    return device;
+}
+
 std::string FullPath(const std::string& path) {
     const std::wstring wide = WideFromGbk(path);
     const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
@@ -324,6 +334,11 @@ std::optional<FileIdentity> IdentityOfDescriptor(int descriptor) {
     if (::fstat(descriptor, &info) != 0) return std::nullopt;
     return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
                         static_cast<std::uint64_t>(info.st_ino)};
+}
+
+bool NamesADevice(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
 std::string FullPath(const std::string& path) {

@@ -42,6 +42,10 @@ struct FileIdentity {
 std::optional<FileIdentity> IdentityOfFile(const std::string& path);
 std::optional<FileIdentity> IdentityOfDescriptor(int descriptor);
 
+// Whether the path names something other than a file on a disk: a terminal, a pipe, a
+// device such as /dev/null or NUL. False for a file that is not there.
+bool NamesADevice(const std::string& path);
+
 // The path joined to the working directory unless it is absolute already.
 std::string FullPath(const std::string& path);
 

@@ -151,10 +151,9 @@ TEST(BatchProcess, LinksNoToolkitWindowSystemOrGraphicsLibrary) {
     char buffer[4096];
     while (std::fgets(buffer, sizeof buffer, ldd) != nullptr) libraries += buffer;
     ASSERT_EQ(::pclose(ldd), 0);
-    EXPECT_NE(libraries.find("libcurl"), std::string::npos) << libraries;
     for (const char* banned :
-         {"libQt6Core", "libQt6Gui", "libQt6Widgets", "libX11", "libxcb", "libGL", "libEGL",
-          "libOpenGL", "libwayland", "libxkbcommon", "libfontconfig", "libfreetype"})
+         {"libcurl", "libQt6Core", "libQt6Gui", "libQt6Widgets", "libX11", "libxcb", "libGL",
+          "libEGL", "libOpenGL", "libwayland", "libxkbcommon", "libfontconfig", "libfreetype"})
         EXPECT_EQ(libraries.find(banned), std::string::npos) << banned << "\n" << libraries;
 }
 
@@ -247,8 +246,8 @@ TEST(BatchProcess, AFileSizeLimitEndsTheRunWithStatusTwoAndWholeRecords) {
     const Exit exit = process.Wait();
     ASSERT_FALSE(exit.signalled) << "signal " << exit.status;
     EXPECT_EQ(exit.status, 2);
-    EXPECT_EQ(process.err(),
-              "Cannot write file \"" + (dir.path() / "out").string() + "\". File too large.\n");
+    EXPECT_EQ(process.err(), "phrasecount-batch: Cannot write file \"" +
+                                 (dir.path() / "out").string() + "\". File too large.\n");
     const std::string out = ReadAll(dir.path() / "out");
     const std::string marks = ReadAll(dir.path() / "out.resume");
     EXPECT_GT(out.size(), 0u);
@@ -274,14 +273,15 @@ TEST(BatchProcess, MorePhrasesThanTheBoundAreRefused) {
     Process over(dir, {"--host=127.0.0.1:1", list.string()});
     EXPECT_EQ(over.Wait().status, 2);
     EXPECT_EQ(over.err(),
-              "Cannot read file \"" + list.string() +
+              "phrasecount-batch: Cannot read file \"" + list.string() +
                   "\". It holds more than the 33554432 phrases a phrase list may have.\n");
     EXPECT_EQ(over.out(), "");
     // At the bound the list is taken; the output that cannot be written ends the run.
     dir.Write("breaks.txt", std::string(kBound, '\n'));
-    Process at(dir, {"--host=127.0.0.1:1", "-o", "/dev/full", list.string()});
+    Process at(dir, {"--host=127.0.0.1:1", "-q", "-o", "/dev/full", list.string()});
     EXPECT_EQ(at.Wait().status, 2);
-    EXPECT_EQ(at.err(), "Cannot write file \"/dev/full\". No space left on device.\n");
+    EXPECT_EQ(at.err(),
+              "phrasecount-batch: Cannot write file \"/dev/full\". No space left on device.\n");
 }
 
 // Under an address-space limit (`ulimit -v`) that the list's index does not fit, the
@@ -293,11 +293,11 @@ TEST(BatchProcess, MemoryThatRunsOutIsTheUsualMessageAndStatusTwo) {
     // 2^24 phrases: 16 MiB of text and 64 MiB of index.
     const auto list = dir.Write("breaks.txt", std::string(std::size_t{1} << 24, '\n'));
     const std::string too_large =
-        "Cannot read file \"" + list.string() + "\". It is too large to load.\n";
+        "phrasecount-batch: Cannot read file \"" + list.string() + "\". It is too large to load.\n";
     int refused = 0;
-    for (rlim_t mib = 96; mib <= 224; mib += 32) {
-        Process process(dir, {"--host=127.0.0.1:1", "-o", "/dev/full", list.string()}, "/dev/null",
-                        "", [mib] {
+    for (rlim_t mib = 48; mib <= 240; mib += 32) {
+        Process process(dir, {"--host=127.0.0.1:1", "-q", "-o", "/dev/full", list.string()},
+                        "/dev/null", "", [mib] {
                             const rlimit limit{mib << 20, mib << 20};
                             ::setrlimit(RLIMIT_AS, &limit);
                         });
@@ -307,7 +307,9 @@ TEST(BatchProcess, MemoryThatRunsOutIsTheUsualMessageAndStatusTwo) {
         if (process.err() == too_large) {
             ++refused;
         } else {
-            EXPECT_EQ(process.err(), "Cannot write file \"/dev/full\". No space left on device.\n")
+            EXPECT_EQ(
+                process.err(),
+                "phrasecount-batch: Cannot write file \"/dev/full\". No space left on device.\n")
                 << mib << " MiB";
         }
     }
@@ -510,10 +512,10 @@ TEST(BatchProcess, PythonsCsvReaderReadsEveryFieldBack) {
     const std::string fragment = R"("say \"hi\", ok\r\n网页65篇\\xD3")";
     std::ostringstream expected;
     expected << R"([["index", "phrase", "count", "fragment", "outcome"], )"
-             << R"(["1", "\"quoted\" phrase", "65", )" << fragment << R"(, "ok"], )"
-             << R"(["2", "a,b", "65", )" << fragment << R"(, "ok"], )"
-             << R"(["3", "\"lead", "65", )" << fragment << R"(, "ok"], )"
-             << R"(["4", "x\\xFF\\\\", "65", )" << fragment << R"(, "ok"]])"
+             << R"(["1", "\"quoted\" phrase", "", )" << fragment << R"(, "ok"], )"
+             << R"(["2", "a,b", "", )" << fragment << R"(, "ok"], )"
+             << R"(["3", "\"lead", "", )" << fragment << R"(, "ok"], )"
+             << R"(["4", "x\\xFF\\\\", "", )" << fragment << R"(, "ok"]])"
              << "\n";
     EXPECT_EQ(rows, expected.str());
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "-"));

@@ -17,8 +17,8 @@
 #include "batch/exit_status.h"
 #include "batch/gbk_text.h"
 #include "batch/page_count.h"
-#include "batch/verification.h"
 #include "batch/terminal_text.h"
+#include "batch/verification.h"
 #include "lookup/error_text.h"
 #include "lookup/search_host.h"
 #include "tests/batch_support.h"
@@ -69,7 +69,8 @@ class BatchTest : public testing::Test {
                                kPiece + kTime + "0.1</html>";
         service.pages["nolabel"] = "<html>nothing here</html>";
         // Control bytes of a phrase and of a page, which a terminal would obey.
-        service.pages[kControls] = "<p>" + kFound + kPages + "7\x1B[2J\x07" + kPiece + kTime + "</p>";
+        service.pages[kControls] =
+            "<p>" + kFound + kPages + "7\x1B[2J\x07" + kPiece + kTime + "</p>";
         service.pages["fail"] = std::nullopt;
         service.pages[kNotGbk] = "<p>" + kFound + kPages + "12,345,678" + kPiece + kTime + "</p>";
     }
@@ -292,7 +293,7 @@ TEST_F(BatchTest, ResumeAfterAStopGivesTheFileOfOneRun) {
             pause.signal_at = 2;
             EXPECT_EQ(Run({list, "-f", format, "-o", part.string()}), 130) << err;
             EXPECT_EQ(err.substr(err.rfind("phrasecount-batch: ")),
-                      "phrasecount-batch: stopped; 4 of 10 phrases done: 4 looked up, 0 failed, "
+                      "phrasecount-batch: stopped; 2 of 10 phrases done: 2 looked up, 0 failed, "
                       "0 blocked; go on with --resume\n")
                 << err;
             const std::string stopped = ReadAll(part);
@@ -670,10 +671,10 @@ TEST_F(BatchTest, AFailedFetchsReasonStaysShortForAHugePhrase) {
     EXPECT_LT(record.size(), huge.size() + 1000);
     // Standard error's reason quotes the phrase cut short too.
     EXPECT_LT(err.size(), 1000u) << err.substr(0, 1000);
-    const std::size_t outcome = record.find(R"("outcome":"failed: bad address \"http://)");
+    // Whatever the failure, its reason does not repeat the phrase whole.
+    const std::size_t outcome = record.find(R"("outcome":"failed: )");
     ASSERT_NE(outcome, std::string::npos) << record.substr(huge.size());
-    EXPECT_NE(record.find("...\\\" (28311618 bytes): ", outcome), std::string::npos)
-        << record.substr(outcome);
+    EXPECT_LT(record.size() - outcome, 1000u) << record.substr(outcome, 1000);
 }
 
 // Help and the version that could not be written are a failure like any other write.

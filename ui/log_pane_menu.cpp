@@ -20,7 +20,6 @@
 namespace phrasecount {
 namespace {
 
-
 // Paths and reasons go to the error box in the system's encoding, as its messages are.
 std::string Local(const QString& text) { return text.toLocal8Bit().toStdString(); }
 

@@ -71,10 +71,9 @@ void RealCut(Format format, const PhraseIndex& phrases,
     for (std::size_t i = 0; i < phrases.size(); ++i) {
         const std::string_view fragment = fragments[i % fragments.size()];
         const bool ok = fragment.size() % 3 != 1;
-        const std::string record =
-            phrasecount::batch::FormatRecord(format, {static_cast<long long>(i + 1), phrases[i],
-                                                      ok ? fragment : "", ok, ok ? "" : fragment,
-                                                      false, std::nullopt});
+        const std::string record = phrasecount::batch::FormatRecord(
+            format, {static_cast<long long>(i + 1), phrases[i], ok ? fragment : "", ok,
+                     ok ? "" : fragment, false, std::nullopt});
         file += record;
         ends.push_back(file.size());
         marks += phrasecount::batch::RecordMark(static_cast<long long>(i + 1), file.size(), record);
