@@ -162,6 +162,13 @@ TEST(WindowsConsole, TheNulDeviceIsNoTerminal) {
     EXPECT_EQ(TerminalColumns(descriptor), 0);
     EXPECT_EQ(WriteAll(descriptor, kList), std::nullopt);
     _close(descriptor);
+    // Named by -o, it gets no marks file to resume from; a file named in GBK is a file.
+    EXPECT_TRUE(NamesADevice("NUL"));
+    TempDir dir;
+    const std::string list = Gbk(dir.path()) + "\\" + kList + ".txt";
+    std::ofstream(dir.path() / (kListWide + L".txt")) << "phrase\r\n";
+    EXPECT_FALSE(NamesADevice(list));
+    EXPECT_TRUE(IdentityOfFile(list).has_value());
 }
 
 }  // namespace
