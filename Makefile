@@ -6,7 +6,8 @@ FUZZ_SECONDS ?= 60
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 
-.PHONY: all programs deps test-deps configure build test test-sanitize fuzz cross-deps cross-check demo run bench package clean
+.PHONY: all programs deps test-deps configure build test test-sanitize fuzz windows-deps windows \
+	test-windows cross-check demo run bench package clean
 
 # Plain `make`: the programs, with only what building them needs. A build folder that
 # `make test` configured keeps its tests.
@@ -54,26 +55,32 @@ fuzz: deps
 	cmake --build $(FUZZ_BUILD) --target fuzzers
 	tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-# The toolkit-free core and the fetch must stay portable: they and their tests are built for
-# Windows with MinGW-w64 and run under Wine, headless. $(CROSS_BUILD) keeps Wine's prefix as
-# well, so only the first run waits for Wine to set itself up. Not part of `make test`.
-CROSS_BUILD ?= build-cross
-CROSS_WINE = WINEPREFIX=$(CURDIR)/$(CROSS_BUILD)/wineprefix WINEDEBUG=-all \
-	WINEDLLOVERRIDES=mscoree,mshtml= DISPLAY=
+# The Windows build: phrasecount-batch.exe, cross-built with MinGW-w64 from the same sources
+# as the Debian program. `test-windows` runs it and the test suites under Wine, headless,
+# beside the Debian build's program and stand-in. $(WINDOWS_BUILD) keeps Wine's prefix and
+# the locales the tests run under, so only the first run waits for their set-up. Not part
+# of `make test`.
+WINDOWS_BUILD ?= build-windows
 
-cross-deps:
+windows-deps:
 	@tools/install-deps.sh tools/packages-cross.txt
 
-$(CROSS_BUILD)/build.ninja: | cross-deps
-	cmake -S tools/cross -B $(CROSS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/tools/mingw-toolchain.cmake
+$(WINDOWS_BUILD)/build.ninja: | windows-deps
+	cmake -S tools/cross -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/tools/mingw-toolchain.cmake \
+		-DNATIVE_BUILD=$(abspath $(BUILD))
 
-cross-check: cross-deps $(CROSS_BUILD)/build.ninja
-	cmake --build $(CROSS_BUILD)
-	@test -d $(CROSS_BUILD)/wineprefix || { echo "setting up Wine in $(CROSS_BUILD)/wineprefix"; \
-		$(CROSS_WINE) wineboot --init 2>$(CROSS_BUILD)/wineboot.log || \
-		{ cat $(CROSS_BUILD)/wineboot.log; rm -rf $(CROSS_BUILD)/wineprefix; exit 1; }; }
-	cd $(CROSS_BUILD) && ctest --output-on-failure --timeout 300
+windows: windows-deps $(WINDOWS_BUILD)/build.ninja
+	cmake --build $(WINDOWS_BUILD) --target phrasecount-batch
+
+test-windows: windows deps configure
+	cmake --build $(BUILD) --target phrasecount-batch phrasecount-standin
+	cmake --build $(WINDOWS_BUILD)
+	tools/wine_setup.sh $(WINDOWS_BUILD)
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure --timeout 600
+
+# The former name of the Windows check.
+cross-check: test-windows
 
 demo: build
 	tools/demo.sh $(BUILD)
@@ -94,4 +101,4 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(CROSS_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)
