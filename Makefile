@@ -6,8 +6,8 @@ FUZZ_SECONDS ?= 60
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 
-.PHONY: all programs deps test-deps configure build test test-sanitize fuzz cross-deps cross-check \
-	windows windows-package test-windows demo run bench package clean
+.PHONY: all programs deps test-deps configure build test test-sanitize fuzz windows-deps windows \
+	windows-package test-windows cross-check bench-windows demo run bench package clean
 
 # Plain `make`: the programs, with only what building them needs. A build folder that
 # `make test` configured keeps its tests.
@@ -55,53 +55,44 @@ fuzz: deps
 	cmake --build $(FUZZ_BUILD) --target fuzzers
 	tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-# The toolkit-free core and the fetch must stay portable: they and their tests are built for
-# Windows with MinGW-w64 and run under Wine, headless. $(CROSS_BUILD) keeps Wine's prefix as
-# well, so only the first run waits for Wine to set itself up. Not part of `make test`.
-CROSS_BUILD ?= build-cross
-CROSS_WINE = WINEPREFIX=$(CURDIR)/$(CROSS_BUILD)/wineprefix WINEDEBUG=-all \
-	WINEDLLOVERRIDES=mscoree,mshtml= DISPLAY=
-
-cross-deps:
-	@tools/install-deps.sh tools/packages-cross.txt
-
-$(CROSS_BUILD)/build.ninja: | cross-deps
-	cmake -S tools/cross -B $(CROSS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/tools/mingw-toolchain.cmake
-
-cross-check: cross-deps $(CROSS_BUILD)/build.ninja
-	cmake --build $(CROSS_BUILD)
-	@test -d $(CROSS_BUILD)/wineprefix || { echo "setting up Wine in $(CROSS_BUILD)/wineprefix"; \
-		$(CROSS_WINE) wineboot --init 2>$(CROSS_BUILD)/wineboot.log || \
-		{ cat $(CROSS_BUILD)/wineboot.log; rm -rf $(CROSS_BUILD)/wineprefix; exit 1; }; }
-	cd $(CROSS_BUILD) && ctest --output-on-failure --timeout 300
-
-# The program for Windows, cross-built with MinGW-w64: build-windows/phrasecount.exe, the
-# window on the system's own controls, one file that needs nothing but Windows' own DLLs.
+# The Windows build: phrasecount.exe (the window on the system's own controls) and
+# phrasecount-batch.exe, cross-built with MinGW-w64 from the same sources as the Debian
+# programs, each one file that needs nothing but Windows' own DLLs. `windows-package` puts
+# them in a zip and an installer (NSIS). `test-windows` runs the test suites, both programs
+# end to end (the window on a virtual display) and the installer under Wine, beside the
+# Debian build's program and stand-in. $(WINDOWS_BUILD) keeps Wine's prefix and the locales
+# the tests run under, so only the first run waits for their set-up. Not part of `make test`.
 WINDOWS_BUILD ?= build-windows
 
-$(WINDOWS_BUILD)/build.ninja: | cross-deps
-	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/tools/mingw-toolchain.cmake
+windows-deps:
+	@tools/install-deps.sh tools/packages-cross.txt
 
-windows: cross-deps $(WINDOWS_BUILD)/build.ninja
-	cmake --build $(WINDOWS_BUILD)
+$(WINDOWS_BUILD)/build.ninja: | windows-deps
+	cmake -S tools/cross -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/tools/mingw-toolchain.cmake \
+		-DNATIVE_BUILD=$(abspath $(BUILD))
 
-# A zip and an installer (NSIS, built here by CPack) in $(WINDOWS_BUILD):
-# phrasecount-<version>-win64.zip and phrasecount-<version>-win64.exe.
+windows: windows-deps $(WINDOWS_BUILD)/build.ninja
+	cmake --build $(WINDOWS_BUILD) --target phrasecount phrasecount-batch
+
+# $(WINDOWS_BUILD)/phrasecount-<version>-win64.zip and phrasecount-<version>-win64.exe.
 windows-package: windows
 	cd $(WINDOWS_BUILD) && cpack
 
-# The window's end-to-end tests and the installer's under Xvfb and Wine, against the Debian
-# build's stand-in; screenshots of the window go to out/windows/. Wine's prefix is kept in
-# $(WINDOWS_BUILD).
-test-windows: deps configure windows-package
-	cmake --build $(BUILD) --target phrasecount-standin phrasecount-screenshot
-	mkdir -p out/windows
-	cmake $(WINDOWS_BUILD) -DPHRASECOUNT_STANDIN=$(CURDIR)/$(BUILD)/tools/phrasecount-standin \
-		-DPHRASECOUNT_SCREENSHOT=$(CURDIR)/$(BUILD)/tools/phrasecount-screenshot \
-		-DPHRASECOUNT_SHOT_DIR=$(CURDIR)/out/windows
+test-windows: windows deps configure
+	cmake --build $(BUILD) --target phrasecount-batch phrasecount-standin phrasecount-screenshot
+	cmake --build $(WINDOWS_BUILD)
+	tools/wine_setup.sh $(WINDOWS_BUILD)
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure --timeout 900
+
+# The former name of the Windows check.
+cross-check: test-windows
+
+# The window's panes and list beside the stock controls, under Wine on a virtual display.
+bench-windows: windows
+	cmake --build $(WINDOWS_BUILD) --target phrasecount-window-bench phrasecount-probe
+	tools/wine_setup.sh $(WINDOWS_BUILD)
+	bench/windows/bench.sh $(WINDOWS_BUILD)
 
 demo: build
 	tools/demo.sh $(BUILD)
@@ -122,4 +113,4 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(CROSS_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)

@@ -1,13 +1,6 @@
 #include "batch_run.h"
 
-#include <unistd.h>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <limits>
 #include <new>
 #include <optional>
@@ -23,6 +16,9 @@
 #include "net/http_client.h"
 #include "options.h"
 #include "page_count.h"
+#include "platform/output_file.h"
+#include "platform/process.h"
+#include "platform/stop_requests.h"
 #include "platform/system.h"
 #include "platform/terminal.h"
 #include "progress.h"
@@ -30,7 +26,6 @@
 #include "records.h"
 #include "resume.h"
 #include "run_summary.h"
-#include "stop_signals.h"
 #include "terminal_text.h"
 #include "verification.h"
 
@@ -38,15 +33,7 @@ namespace phrasecount::batch {
 namespace {
 
 // Whether all of the text was written.
-bool Say(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t wrote = ::write(fd, text.data(), text.size());
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) return false;
-        text.remove_prefix(static_cast<std::size_t>(wrote));
-    }
-    return true;
-}
+bool Say(int fd, std::string_view text) { return !WriteAll(fd, text); }
 
 // Every message starts with the program's name, as those of grep and curl do.
 void Complain(int fd, std::string_view message) { Say(fd, ProgramMessage(kProgramName, message)); }
@@ -64,18 +51,6 @@ bool OutputIsTheList(const Options& options, int input) {
     if (!output) return false;
     return output == (options.phrase_file == "-" ? IdentityOfDescriptor(input)
                                                  : IdentityOfFile(options.phrase_file));
-}
-
-// Every phrase allocates and frees a few buffers the size of its page (the body, the pane
-// text and its copy). By default glibc gives each back to the system when it is freed and
-// faults it in again for the next phrase, which cost two thirds of the CPU per phrase on
-// 100 KB pages. Kept: up to 32 MB of freed memory, and buffers below 4 MB on the heap.
-void KeepPageBuffers() {
-#ifdef __GLIBC__
-    ::mallopt(M_MMAP_THRESHOLD, 4 << 20);
-    ::mallopt(M_TRIM_THRESHOLD, 32 << 20);
-    ::mallopt(M_TOP_PAD, 1 << 20);
-#endif
 }
 
 // The phrases from `first` on: a resumed run goes through the rest of the list.
@@ -122,7 +97,7 @@ constexpr int kBlockedInARow = 3;
 class Fetcher final : public PageFetcher {
   public:
     Fetcher() {
-        client_.SetStopCheck([] { return StopSignals::Received() != 0; });
+        client_.SetStopCheck([] { return StopRequests::Received() != 0; });
     }
 
     FetchResult Get(const std::string& address) override {
@@ -170,8 +145,8 @@ class Fetcher final : public PageFetcher {
 class SignalEvents final : public EventPump {
   public:
     void ProcessMessages() override {
-        if (taken_ == 0 && StopSignals::Received() != 0) {
-            taken_ = StopSignals::Received();
+        if (taken_ == 0 && StopRequests::Received() != 0) {
+            taken_ = StopRequests::Received();
             RequestStop();
         }
     }
@@ -310,10 +285,8 @@ class Recorder final : public LogSink, public RunObserver {
 int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Streams& streams) {
     const ParsedCommandLine command = ParseCommandLine(arguments);
     // Help and the version that did not reach their reader are a failure too.
-    errno = 0;
-    if (!Say(streams.output, command.out_text))
-        return BadInput(streams, std::string("Cannot write standard output. ") +
-                                     std::strerror(errno != 0 ? errno : ENOSPC));
+    if (const SystemFailure failure = WriteAll(streams.output, command.out_text))
+        return BadInput(streams, "Cannot write standard output. " + *failure);
     Say(streams.error, command.err_text);
     if (!command.run) return command.status;
     const Options& options = command.options;
@@ -370,14 +343,15 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
                 Say(streams.error, "phrasecount-batch: \"" + FullPath(marks_path) +
                                        "\" proves no record of \"" + FullPath(options.output) +
                                        "\" whole; the run starts again from the first phrase\n");
-        } else if (::access(options.output.c_str(), F_OK) == 0) {
+        } else if (PathExists(options.output)) {
             return BadInput(
                 streams, "Cannot resume from file \"" + FullPath(options.output) + "\". " +
                              (earlier.reason.empty() ? "It is too large to load" : earlier.reason));
         }
     }
 
-    RecordFile file(streams.output);
+    // Records in UTF-8 (Tsv, Jsonl) are shown as such on a Windows console.
+    RecordFile file(streams.output, options.format == Format::Log ? TextCode::Gbk : TextCode::Utf8);
     if (!options.output.empty()) {
         const std::string error = RecordFile::Open(options.output, keep_bytes, file);
         if (!error.empty()) return BadInput(streams, error);
@@ -390,7 +364,7 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
     if (keep_bytes <= 0 && !file.Write(FileHeader(options.format)))
         return BadInput(streams, file.error());
 
-    StopSignals signals;
+    StopRequests stop_requests;
     ResizeNotice resizes;
     const long long total = static_cast<long long>(phrases_of_file.size());
     const bool progress_shown = !options.quiet && IsTerminal(streams.error);
@@ -408,7 +382,9 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
                       IsTerminal(records_fd) ? LocaleCodeset() : std::string(),
                       options.quiet ? -1 : streams.error, result, fetcher);
 
-    KeepPageBuffers();
+    // Every phrase allocates and frees a few buffers the size of its page (the body, the
+    // pane text and its copy).
+    KeepFreedMemory();
     RunLookup({.phrases = phrases,
                .result = result,
                .log = recorder,
@@ -445,7 +421,7 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
                                     "(--resume goes on where this run ended)");
     } else if (!list_done) {
         const int signal = events.taken() != 0 ? events.taken()
-                           : fetcher.stopped() ? StopSignals::Received()
+                           : fetcher.stopped() ? StopRequests::Received()
                                                : 0;
         tally.end = signal != 0 ? RunTally::End::Stopped : RunTally::End::FailureLimit;
         status = signal != 0 ? ExitSignalBase + signal : ExitFailureLimit;

@@ -7,13 +7,14 @@
 #include "batch/batch_run.h"
 #include "batch/exit_status.h"
 #include "lookup/lookup_run.h"
+#include "platform/process.h"
 #include "platform/system.h"
 
 int main(int argc, char** argv) {
     phrasecount::LetFileSizeLimitFailWrites();
     phrasecount::SystemPause pause;
     try {
-        return phrasecount::batch::RunBatch(std::vector<std::string>(argv + 1, argv + argc), pause);
+        return phrasecount::batch::RunBatch(phrasecount::ProgramArguments(argc, argv), pause);
     } catch (const std::bad_alloc&) {
         // Every record written so far stays; the list itself is refused earlier, by name.
         std::fputs("Out of memory.\n", stderr);

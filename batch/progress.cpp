@@ -1,15 +1,13 @@
 #include "progress.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "lookup/lookup_run.h"
+#include "platform/stop_requests.h"
 #include "platform/terminal.h"
-#include "stop_signals.h"
 
 namespace phrasecount::batch {
 namespace {
@@ -22,15 +20,6 @@ std::string Duration(long long seconds) {
     else
         std::snprintf(text, sizeof text, "%lld:%02lld", seconds / 60, seconds % 60);
     return text;
-}
-
-void WriteAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
-        if (wrote <= 0) return;  // the terminal is gone: the records matter, not this
-        done += static_cast<std::size_t>(wrote);
-    }
 }
 
 bool TerminalTakesEscapes() {
@@ -82,10 +71,10 @@ void Progress::Draw(const std::string& line) {
         const std::size_t blanks = drawn_width_ - shown.size();
         text += std::string(blanks, ' ') + std::string(blanks, '\b');
     }
-    WriteAll(fd_, text);
+    WriteAll(fd_, text);  // a terminal that is gone is no matter: the records are
     drawn_ = true;
     drawn_width_ = shown.size();
-    StopSignals::SetProgressShown(true);
+    StopRequests::SetLineOpen(true);
 }
 
 void Progress::Clear() {
@@ -94,7 +83,7 @@ void Progress::Clear() {
              escapes_ ? std::string("\r\x1b[K") : "\r" + std::string(drawn_width_, ' ') + "\r");
     drawn_ = false;
     drawn_width_ = 0;
-    StopSignals::SetProgressShown(false);
+    StopRequests::SetLineOpen(false);
 }
 
 void Progress::Finish() {
@@ -102,7 +91,7 @@ void Progress::Finish() {
     WriteAll(fd_, "\n");
     drawn_ = false;
     drawn_width_ = 0;
-    StopSignals::SetProgressShown(false);
+    StopRequests::SetLineOpen(false);
 }
 
 }  // namespace phrasecount::batch

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/terminal.h"
+
 namespace phrasecount::batch {
 
 // Where the records go: standard output or a file. Each Write goes to the system before
@@ -11,8 +13,8 @@ namespace phrasecount::batch {
 // the file ends in whole records.
 class RecordFile {
   public:
-    // Takes fd (not owned) as it is.
-    explicit RecordFile(int fd) : fd_(fd) {}
+    // Takes fd (not owned) as it is. `code` is what the records are written in.
+    explicit RecordFile(int fd, TextCode code = TextCode::Gbk) : fd_(fd), code_(code) {}
     ~RecordFile();
     RecordFile(const RecordFile&) = delete;
     RecordFile& operator=(const RecordFile&) = delete;
@@ -30,6 +32,7 @@ class RecordFile {
 
   private:
     int fd_ = -1;
+    TextCode code_ = TextCode::Gbk;
     bool owned_ = false;
     std::string path_;
     std::string error_;

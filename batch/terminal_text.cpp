@@ -24,13 +24,6 @@ Charset CharsetOf(std::string_view codeset) {
 
 bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 
-void AppendEscapedByte(std::string& out, unsigned char byte) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    out += "\\x";
-    out += kHex[byte >> 4];
-    out += kHex[byte & 0x0F];
-}
-
 // A stretch without control bytes. No trail byte is a control byte, so a stretch never
 // splits a character.
 void AppendText(std::string& out, std::string_view text, Charset charset) {

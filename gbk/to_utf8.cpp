@@ -5,12 +5,13 @@
 #include "lookup/hex.h"
 
 namespace phrasecount {
-namespace {
 
 void AppendEscapedByte(std::string& out, unsigned char byte) {
     out += "\\x";
     AppendHex(out, byte);
 }
+
+namespace {
 
 void AppendUtf8(std::string& out, char16_t unit) {
     if (unit < 0x80) {

@@ -1,8 +1,9 @@
-# `make windows-package`: a zip and an installer of phrasecount.exe, built here by CPack
-# with NSIS. The installer puts the program in Program Files and a Start menu entry whose
-# working folder is the user's Documents folder, where the program then looks for end.txt
-# (as the Debian menu entry starts it in the home folder); its uninstaller takes away
-# everything it put there. The journals under %LOCALAPPDATA% are the user's and stay.
+# `make windows-package`: a zip and an installer of phrasecount.exe and phrasecount-batch.exe,
+# built here by CPack with NSIS. The installer puts the programs in Program Files and a
+# Start menu entry for the window whose working folder is the Documents folder (the Public
+# one, as it installs for all users), where the program then looks for end.txt (as the
+# Debian menu entry starts it in the home folder); its uninstaller takes away everything it
+# put there. The journals under %LOCALAPPDATA% are the user's and stay.
 set(CPACK_GENERATOR ZIP NSIS)
 set(CPACK_PACKAGE_NAME phrasecount)
 set(CPACK_PACKAGE_VENDOR "phrasecount developers")
@@ -13,8 +14,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_NSIS_DISPLAY_NAME phrasecount)
 set(CPACK_NSIS_PACKAGE_NAME phrasecount)
 set(CPACK_NSIS_INSTALLED_ICON_NAME phrasecount.exe)
-set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/app/windows/phrasecount.ico)
-set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/app/windows/phrasecount.ico)
+set(CPACK_NSIS_MUI_ICON ${ROOT}/app/windows/phrasecount.ico)
+set(CPACK_NSIS_MUI_UNIICON ${ROOT}/app/windows/phrasecount.ico)
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 # A 64-bit installer for the 64-bit program: makensis builds 32-bit ones unless told, and

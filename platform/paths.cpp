@@ -2,6 +2,10 @@
 
 #include <cstdlib>
 
+#ifdef _WIN32
+#include "windows_text.h"
+#endif
+
 namespace phrasecount {
 namespace {
 
@@ -49,7 +53,10 @@ std::optional<std::string> StateFolderFor(const char* state_home, const char* ho
 
 std::optional<std::string> StateFolder() {
 #ifdef _WIN32
-    return StateFolderFor(nullptr, std::getenv("LOCALAPPDATA"));
+    // In GBK like every path of the program, not in the system's code page.
+    const wchar_t* local = _wgetenv(L"LOCALAPPDATA");
+    if (local == nullptr) return std::nullopt;
+    return StateFolderFor(nullptr, windows::GbkFromWide(local).c_str());
 #else
     return StateFolderFor(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
 #endif

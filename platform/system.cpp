@@ -8,6 +8,8 @@
 #ifdef _WIN32
 #include <io.h>
 #include <windows.h>
+
+#include "windows_text.h"
 #else
 #include <fcntl.h>
 #include <signal.h>
@@ -28,25 +30,9 @@ namespace phrasecount {
 
 namespace {
 
-std::string SystemMessage(DWORD code) {
-    char* text = nullptr;
-    const DWORD length = FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    const std::string raw(text != nullptr ? text : "", text != nullptr ? length : 0);
-    LocalFree(text);
-    // The system's texts end in a line break (some hold one inside, too), which has no
-    // place in a one-line reason: each run of line breaks becomes one space.
-    std::string message;
-    for (const char c : raw) {
-        if (c != '\r' && c != '\n')
-            message += c;
-        else if (!message.empty() && message.back() != ' ')
-            message += ' ';
-    }
-    while (!message.empty() && message.back() == ' ') message.pop_back();
-    return message;
-}
+using windows::GbkFromWide;
+using windows::SystemMessage;
+using windows::WideFromGbk;
 
 // Reads to the end, or to the limit: the one loop behind every whole read, so that a file
 // and a pipe are bounded alike. A pipe whose writer has gone reports a broken pipe, which is
@@ -83,8 +69,8 @@ FileRead ReadBounded(HANDLE file, std::size_t limit) {
 FileRead ReadSharedFile(const std::string& path, std::size_t limit) {
     FileRead result;
     // Sharing read access only: the open fails while another program writes the file.
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(WideFromGbk(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         result.failure = FileFailure::Open;
         result.reason = SystemMessage(GetLastError());
@@ -125,9 +111,9 @@ std::optional<FileIdentity> IdentityOfHandle(HANDLE handle) {
 
 std::optional<FileIdentity> IdentityOfFile(const std::string& path) {
     // No access asked, so a file that another program holds open is still looked at.
-    const HANDLE file =
-        CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE file = CreateFileW(WideFromGbk(path).c_str(), 0,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) return std::nullopt;
     const std::optional<FileIdentity> identity = IdentityOfHandle(file);
     CloseHandle(file);
@@ -139,9 +125,9 @@ std::optional<FileIdentity> IdentityOfDescriptor(int descriptor) {
 }
 
 bool NamesADevice(const std::string& path) {
-    const HANDLE file =
-        CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE file = CreateFileW(WideFromGbk(path).c_str(), 0,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     const bool device = GetFileType(file) != FILE_TYPE_DISK;
     CloseHandle(file);
@@ -149,43 +135,46 @@ bool NamesADevice(const std::string& path) {
 }
 
 std::string FullPath(const std::string& path) {
-    const DWORD needed = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+    const std::wstring wide = WideFromGbk(path);
+    const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
     if (needed == 0) return path;
-    std::string full(needed, '\0');
-    const DWORD length = GetFullPathNameA(path.c_str(), needed, full.data(), nullptr);
+    std::wstring full(needed, L'\0');
+    const DWORD length = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
     full.resize(length);
-    return full;
+    return GbkFromWide(full);
 }
 
 void SleepMilliseconds(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }
 
 std::string ProgramFile() {
-    // The ANSI path, like every other path of the program; MAX_PATH is not a limit here.
-    std::string path(MAX_PATH, '\0');
+    // In GBK, like every other path of the program; MAX_PATH is not a limit here.
+    std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length =
-            GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (length == 0) return {};
         if (length < path.size()) {
             path.resize(length);
-            return path;
+            return GbkFromWide(path);
         }
         path.resize(path.size() * 2);
     }
 }
 
 SystemFailure MakePrivateFolders(const std::string& path) {
-    // Each level in turn; one that is there already is passed by.
-    for (std::size_t end = path.find_first_of("\\/", 3);;
-         end = path.find_first_of("\\/", end + 1)) {
-        const std::string level = path.substr(0, end);
-        if (!level.empty() && !CreateDirectoryA(level.c_str(), nullptr) &&
+    // Each level in turn; one that is there already is passed by. Split as characters: a
+    // GBK character's second byte may be a backslash.
+    const std::wstring wide = WideFromGbk(path);
+    for (std::size_t end = wide.find_first_of(L"\\/", 3);;
+         end = wide.find_first_of(L"\\/", end + 1)) {
+        const std::wstring level = wide.substr(0, end);
+        if (!level.empty() && !CreateDirectoryW(level.c_str(), nullptr) &&
             GetLastError() != ERROR_ALREADY_EXISTS) {
             return SystemMessage(GetLastError());
         }
-        if (end == std::string::npos) break;
+        if (end == std::wstring::npos) break;
     }
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return SystemMessage(GetLastError());
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return SystemMessage(ERROR_DIRECTORY);
     return std::nullopt;
@@ -196,8 +185,8 @@ NewFile::Outcome NewFile::Create(const std::string& path, std::string& reason) {
     // Windows files are the user's own through the profile folder's permissions.
     // Write access, not append only, so that a failed write can be cut off again; a new
     // file written in order is appended to all the same.
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(WideFromGbk(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
         if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) return Outcome::Exists;

@@ -289,6 +289,11 @@ TEST(BatchProcess, MorePhrasesThanTheBoundAreRefused) {
 // step past the point where the index fits; the output that cannot be written then ends
 // the run.
 TEST(BatchProcess, MemoryThatRunsOutIsTheUsualMessageAndStatusTwo) {
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer reserves terabytes of shadow memory at start, so no address-space
+    // limit leaves the program room to start at all.
+    GTEST_SKIP() << "an address-space limit cannot be set under AddressSanitizer";
+#endif
     TempDir dir;
     // 2^24 phrases: 16 MiB of text and 64 MiB of index.
     const auto list = dir.Write("breaks.txt", std::string(std::size_t{1} << 24, '\n'));

@@ -1,10 +1,13 @@
-// Reads two screenshots of the main window, taken at device pixel ratio 1 and 2, and
-// checks that the second is the first at twice the density: every control where the
-// layout puts it, in logical pixels times the ratio, and text drawn at the finer grid
-// rather than blown up. Prints what it finds; the exit status says whether all held.
+// Reads three screenshots of the main window, taken at device pixel ratio 1, 1.5 and 2,
+// and checks that each shows the same window at its density: every control where the
+// layout puts it, in logical pixels times the ratio, the framed controls' frames whole on
+// all four sides (at 1.5 some edges fall between device pixels), and at 2 text drawn at
+// the finer grid rather than blown up. Prints what it finds; the exit status says whether
+// all held.
 #include <QGuiApplication>
 #include <QImage>
 #include <QRect>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -25,11 +28,25 @@ void Check(bool ok, const std::string& what) {
 
 struct Shot {
     QImage image;
-    int ratio;
+    double ratio;
+    std::string name;
 
+    static int Floor(double device) { return static_cast<int>(std::floor(device)); }
+    static int Ceil(double device) { return static_cast<int>(std::ceil(device)); }
+    // The device pixels wholly inside a logical rectangle.
     QRect Device(QRect logical) const {
-        return {logical.x() * ratio, logical.y() * ratio, logical.width() * ratio,
-                logical.height() * ratio};
+        const int left = Ceil(logical.x() * ratio);
+        const int top = Ceil(logical.y() * ratio);
+        return {left, top, Floor((logical.x() + logical.width()) * ratio) - left,
+                Floor((logical.y() + logical.height()) * ratio) - top};
+    }
+    // The device pixels a logical rectangle touches, those it shares with its neighbours
+    // included.
+    QRect Touched(QRect logical) const {
+        const int left = Floor(logical.x() * ratio);
+        const int top = Floor(logical.y() * ratio);
+        return {left, top, Ceil((logical.x() + logical.width()) * ratio) - left,
+                Ceil((logical.y() + logical.height()) * ratio) - top};
     }
     // Whether every pixel of the logical square of side `side` at (x, y) passes.
     template <class Test>
@@ -94,14 +111,68 @@ const QRect kGo = Inside(phrasecount::form1::kButton1, 6);
 const QRect kStop = Inside(phrasecount::form1::kButton2, 6);
 const QRect kPhraseBox = Inside(phrasecount::form1::kEdit1, 3);
 
+QRgb Background(const Shot& shot) {
+    return shot.image.pixel(shot.Device({kClientWidth - 2, kClientHeight - 2, 1, 1}).topLeft());
+}
+
+// The frames the style draws around the text boxes: one line, darker than the window and
+// the boxes' white.
+struct Framed {
+    const char* what;
+    phrasecount::form1::Bounds bounds;
+};
+const Framed kFramed[] = {{"result pane", phrasecount::form1::kMemo2},
+                          {"log pane", phrasecount::form1::kMemo1},
+                          {"phrase box", phrasecount::form1::kEdit1},
+                          {"phrase list", phrasecount::form1::kListBox1}};
+
+// Each side of the control's frame, a logical pixel wide, must show a frame line all along
+// (its corners left out, which the phrase box rounds): every device pixel along the side
+// has a dark one across it, in the device pixels that side's logical pixel touches.
+void CheckFrames(const Shot& shot) {
+    const std::string at = " at ratio " + shot.name;
+    const int frame_below = qGray(Background(shot)) - 30;
+    struct Side {
+        const char* name;
+        bool vertical;
+        QRect band;  // logical
+    };
+    for (const Framed& f : kFramed) {
+        const auto& b = f.bounds;
+        const Side sides[] = {
+            {"top", false, {b.left + 4, b.top, b.width - 8, 1}},
+            {"bottom", false, {b.left + 4, b.top + b.height - 1, b.width - 8, 1}},
+            {"left", true, {b.left, b.top + 4, 1, b.height - 8}},
+            {"right", true, {b.left + b.width - 1, b.top + 4, 1, b.height - 8}},
+        };
+        for (const Side& side : sides) {
+            const QRect r = shot.Touched(side.band);
+            int gaps = 0;
+            const int along = side.vertical ? r.height() : r.width();
+            const int across = side.vertical ? r.width() : r.height();
+            for (int i = 0; i < along; ++i) {
+                bool dark = false;
+                for (int j = 0; j < across && !dark; ++j) {
+                    const QPoint p = side.vertical ? QPoint(r.left() + j, r.top() + i)
+                                                   : QPoint(r.left() + i, r.top() + j);
+                    dark = Luminance(shot.image.pixel(p)) < frame_below;
+                }
+                if (!dark) ++gaps;
+            }
+            Check(gaps == 0, std::string(f.what) + "'s " + side.name + " frame line is whole" + at +
+                                 " (" + std::to_string(gaps) + " of " + std::to_string(along) +
+                                 " pixels missing)");
+        }
+    }
+}
+
 void CheckLayout(const Shot& shot) {
-    const std::string at = " at ratio " + std::to_string(shot.ratio);
-    Check(shot.image.width() >= kClientWidth * shot.ratio &&
-              shot.image.height() >= kClientHeight * shot.ratio,
-          "the screen holds the whole window" + at);
-    if (failures > 0) return;
-    const QRgb background =
-        shot.image.pixel(shot.Device({kClientWidth - 2, kClientHeight - 2, 1, 1}).topLeft());
+    const std::string at = " at ratio " + shot.name;
+    const bool whole = shot.image.width() >= std::ceil(kClientWidth * shot.ratio) &&
+                       shot.image.height() >= std::ceil(kClientHeight * shot.ratio);
+    Check(whole, "the screen holds the whole window" + at);
+    if (!whole) return;
+    const QRgb background = Background(shot);
     Check(!White(background), "the window's corner is not the panes' white" + at);
     for (const Spot& s : kPaneInsides) {
         Check(shot.All(s.x, s.y, 4, White), std::string(s.what) + " is white inside" + at);
@@ -117,6 +188,7 @@ void CheckLayout(const Shot& shot) {
     }
     Check(InkIn(shot, kGo).ink > 0, "Go has its caption" + at);
     Check(InkIn(shot, kStop).ink > 0, "STOP has its caption" + at);
+    CheckFrames(shot);
 }
 
 }  // namespace
@@ -127,19 +199,21 @@ int main(int argc, char** argv) {
         std::printf("%dx%d\n", kClientWidth, kClientHeight);
         return 0;
     }
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s SHOT-AT-1.png SHOT-AT-2.png\n", argv[0]);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s SHOT-AT-1.png SHOT-AT-1.5.png SHOT-AT-2.png\n", argv[0]);
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const Shot one{QImage(QString::fromLocal8Bit(argv[1])), 1};
-    const Shot two{QImage(QString::fromLocal8Bit(argv[2])), 2};
-    if (one.image.isNull() || two.image.isNull()) {
+    const Shot one{QImage(QString::fromLocal8Bit(argv[1])), 1, "1"};
+    const Shot one_and_a_half{QImage(QString::fromLocal8Bit(argv[2])), 1.5, "1.5"};
+    const Shot two{QImage(QString::fromLocal8Bit(argv[3])), 2, "2"};
+    if (one.image.isNull() || one_and_a_half.image.isNull() || two.image.isNull()) {
         std::fprintf(stderr, "cannot read the screenshots\n");
         return 2;
     }
     CheckLayout(one);
+    CheckLayout(one_and_a_half);
     CheckLayout(two);
     if (failures > 0) return 1;
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The window on a real X server at device pixel ratio 1 and 2: at 2 the window covers
-# twice the pixels each way, and the screenshots show every control in its place and the
+# The window on a real X server at device pixel ratio 1, 1.5 and 2: the window covers the
+# ratio's pixels each way, and the screenshots show every control in its place, the text
+# boxes' frames whole (at 1.5 some of their edges fall between device pixels) and at 2 the
 # text drawn sharp (hidpi_shot_check). The shots stay in OUT for a person to look at.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,14 +17,17 @@ IFS=x read -r client_width client_height < <("$build/tests/hidpi_shot_check" --c
 start_virtual_display 1600x1280x24
 printf '\xCD\xAC\xB3\xF0\xB5\xD0\xE2\xE9\r\nab c\r\n' >"$work/end.txt"
 
-for ratio in 1 2; do
+for ratio in 1 1.5 2; do
     (cd "$work" && QT_SCREEN_SCALE_FACTORS=$ratio exec "$build/phrasecount") &
     app=$!
     session_pids+=("$app")
     wait_for_window Form1 || fail "no window at ratio $ratio"
     window=$(xdotool search --onlyvisible --name '^Form1$' | head -n 1)
     eval "$(xdotool getwindowgeometry --shell "$window")"
-    [[ "${WIDTH}x${HEIGHT}" == "$((client_width * ratio))x$((client_height * ratio))" ]] ||
+    # Qt rounds a window's size in device pixels to the nearest.
+    size=$(awk -v w="$client_width" -v h="$client_height" -v r="$ratio" \
+        'BEGIN { printf "%dx%d", int(w * r + 0.5), int(h * r + 0.5) }')
+    [[ "${WIDTH}x${HEIGHT}" == "$size" ]] ||
         fail "at ratio $ratio the window is ${WIDTH}x${HEIGHT} pixels"
     # Let the first frame reach the screen before taking it.
     sleep 1
@@ -34,6 +38,7 @@ for ratio in 1 2; do
     echo "PASS: at ratio $ratio the window is ${WIDTH}x${HEIGHT} pixels"
 done
 
-"$build/tests/hidpi_shot_check" "$out/window-at-1.png" "$out/window-at-2.png" ||
-    fail "the screenshots in $out do not show the same layout at both densities"
-echo "PASS: the layout holds and the text is sharp at ratio 2"
+"$build/tests/hidpi_shot_check" "$out/window-at-1.png" "$out/window-at-1.5.png" \
+    "$out/window-at-2.png" ||
+    fail "the screenshots in $out do not show the same layout at every density"
+echo "PASS: the layout and the frames hold at every ratio and the text is sharp at ratio 2"

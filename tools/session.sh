@@ -17,11 +17,12 @@ session_cleanup() {
     session_pids=()
 }
 
-# start_standin BUILD LOGFILE: starts the stand-in and sets STANDIN_PORT.
+# start_standin BUILD LOGFILE [OPTION...]: starts the stand-in (with its own options, if
+# any) and sets STANDIN_PORT.
 start_standin() {
     local build=$1 log=$2 out
     out=$(mktemp)
-    "$build/tools/phrasecount-standin" --port 0 --log "$log" >"$out" &
+    "$build/tools/phrasecount-standin" --port 0 --log "$log" "${@:3}" >"$out" &
     session_pids+=($!)
     for _ in $(seq 100); do
         STANDIN_PORT=$(head -n 1 "$out" | tr -dc 0-9)

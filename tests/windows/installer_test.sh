@@ -1,24 +1,21 @@
 #!/bin/bash
-# The NSIS installer under Wine: a silent install (/S) puts phrasecount.exe in Program Files,
-# a Start menu entry that starts it in the Public Documents folder (where it then looks for
-# end.txt) and an uninstall entry; a silent uninstall takes every one of them away again.
+# The NSIS installer under Wine: a silent install (/S) puts phrasecount.exe and
+# phrasecount-batch.exe in Program Files, a Start menu entry that starts the window in the
+# Public Documents folder (where it then looks for end.txt) and an uninstall entry; a
+# silent uninstall takes every one of them away again.
 #
-#   installer_test.sh INSTALLER WINEPREFIX
+#   installer_test.sh INSTALLER
+# with WINEPREFIX as tools/wine_setup.sh makes it.
 set -u
-installer=$1 prefix=$2
+root=$(cd "$(dirname "$0")/../.." && pwd)
+installer=$1 prefix=$WINEPREFIX
+source "$root/tools/session.sh"
 failures=0
 fail() { echo "FAIL $*"; failures=$((failures + 1)); }
 pass() { echo "ok   $*"; }
 
-work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-trap 'WINEPREFIX=$prefix wineserver -k 2>/dev/null; kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$work/display") WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-if [ ! -d "$prefix" ]; then
-    wineboot -i >/dev/null 2>&1 || { echo "wineboot failed"; exit 1; }
-fi
+trap 'wineserver -k 2>/dev/null; session_cleanup' EXIT
+start_virtual_display 800x600x24 || exit 1
 
 program="$prefix/drive_c/Program Files/phrasecount"
 menu="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/phrasecount"
@@ -26,7 +23,8 @@ key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\phrasecount'
 
 wine "$installer" /S >/dev/null 2>&1
 wineserver -w
-if [ -f "$program/phrasecount.exe" ] && [ -f "$program/Uninstall.exe" ]; then
+if [ -f "$program/phrasecount.exe" ] && [ -f "$program/phrasecount-batch.exe" ] &&
+    [ -f "$program/Uninstall.exe" ]; then
     pass "installed in Program Files"
 else
     fail "not installed: $(ls "$program" 2>&1)"

@@ -5,21 +5,23 @@
 # dragged thumb past 65,536 rows. Xvfb has no window manager, so the window is closed by a
 # posted WM_CLOSE (phrasecount-probe).
 #
-#   window_test.sh EXE PROBE STANDIN WINEPREFIX LANG [SHOT_DIR]
+#   window_test.sh EXE PROBE DEBIAN-BUILD LANG [SHOT_DIR]
+# with WINEPREFIX and LOCPATH as tools/wine_setup.sh makes them.
 #
 # LANG is the locale Wine runs in: zh_CN.UTF-8 gives the ANSI code page 936, en_US.UTF-8
 # gives 1252; GBK must show and travel right under both. With SHOT_DIR, screenshots of the
-# window go there (needs SCREENSHOT, the Debian build's phrasecount-screenshot).
+# window go there (the Debian build's phrasecount-screenshot takes them).
 set -u
-exe=$1 probe=$2 standin=$3 prefix=$4 locale=$5 shots=${6:-}
+root=$(cd "$(dirname "$0")/../.." && pwd)
+exe=$1 probe=$2 build=$3 locale=$4 shots=${5:-}
+source "$root/tools/session.sh"
+prefix=$WINEPREFIX
 
 work=$(mktemp -d)
 failures=0
-pids=()
 cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    WINEPREFIX=$prefix wineserver -k 2>/dev/null
-    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+    session_cleanup
+    wineserver -k 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -27,31 +29,18 @@ trap cleanup EXIT
 fail() { echo "FAIL [$locale] $*"; failures=$((failures + 1)); }
 pass() { echo "ok   [$locale] $*"; }
 
-Xvfb -displayfd 3 -screen 0 1600x1400x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$work/display")
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=$locale
+start_virtual_display 1600x1400x24 || exit 1
+export LANG=$locale
 unset LC_ALL LC_CTYPE
-if [ ! -d "$prefix" ]; then
-    wineboot -i >/dev/null 2>&1 || { echo "wineboot failed"; exit 1; }
-fi
+[ -n "$shots" ] && mkdir -p "$shots"
 wineserver -k 2>/dev/null  # a server started for another display would draw there
 winpath() { echo "Z:$1" | tr / '\\'; }
 
-# The stand-in on a free port; its raw requests in $1.
-start_standin() {
-    "$standin" --log "$1" "${@:2}" >"$work/port" 2>/dev/null &
-    pids+=($!)
-    for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
-    port=$(head -1 "$work/port")
-}
-
 # phrasecount.exe in folder $1, against the stand-in.
 start_app() {
-    (cd "$1" && SEARCH_HOST=127.0.0.1:$port exec wine "$exe") >/dev/null 2>&1 &
+    (cd "$1" && SEARCH_HOST=127.0.0.1:${STANDIN_PORT:-1} exec wine "$exe") >/dev/null 2>&1 &
     app=$!
-    pids+=($app)
+    session_pids+=($app)
 }
 
 run_probe() { wine "$probe" "$(winpath "$work/probe.out")" "$1" >/dev/null 2>&1; }
@@ -89,12 +78,22 @@ press_go() {
     return 1
 }
 
+# The n-th control's whole text copied out (select all, copy) into probe.out. A click or
+# keys lost under load leave the clipboard empty or stale: the callers try again.
+copy_pane() {
+    click "$1"
+    sleep 0.3
+    xdotool key ctrl+a ctrl+c
+    sleep 0.5
+    run_probe clipboard && [ -s "$work/probe.out" ]
+}
+
 requests() { local n; n=$(grep -c "^GET " "$1" 2>/dev/null); echo "${n:-0}"; }
 at_least_requests() { [ "$(requests "$1")" -ge "$2" ]; }
 gone() { ! kill -0 "$app" 2>/dev/null; }
 
 shot() {
-    [ -n "$shots" ] && [ -n "${SCREENSHOT:-}" ] && "$SCREENSHOT" "$shots/window-$locale-$1.png" 2>/dev/null
+    [ -n "$shots" ] && "$build/tools/phrasecount-screenshot" "$shots/window-$locale-$1.png" 2>/dev/null
 }
 
 journal_dir() { find "$prefix/drive_c/users" -type d -path '*phrasecount/runs' 2>/dev/null | head -1; }
@@ -104,7 +103,7 @@ newest_journal() { ls -t "$(journal_dir)"/*.txt 2>/dev/null | head -1; }
 # requests, the log through the clipboard byte for byte.
 folder=$work/go && mkdir -p "$folder"
 printf '\xcd\xac\xb3\xf0\xb5\xd0\xe2\xe9\r\nabc\r\nab\x81\r\n\xd6\xd0\xce\xc4' >"$folder/end.txt"
-start_standin "$work/go.requests"
+start_standin "$build" "$work/go.requests"
 start_app "$folder"
 if window_ready; then
     cp "$work/probe.out" "$work/controls"
@@ -115,7 +114,7 @@ if window_ready; then
         expected=$work/go.expected
         : >"$expected"
         for wd in '%CD%AC%B3%F0%B5%D0%E2%E9' '%61%62%63' '%61%62%81' '%D6%D0%CE%C4'; do
-            printf 'GET /s?bs=%%22%%CD%%B7%%B3%%EF%%B5%%CD%%BF%%AA%%22&f=8&wd=%s HTTP/1.1\r\nHost: 127.0.0.1:%s\r\nAccept: text/html, */*\r\nAccept-Encoding: identity\r\nUser-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n' "$wd" "$port" >>"$expected"
+            printf 'GET /s?bs=%%22%%CD%%B7%%B3%%EF%%B5%%CD%%BF%%AA%%22&f=8&wd=%s HTTP/1.1\r\nHost: 127.0.0.1:%s\r\nAccept: text/html, */*\r\nAccept-Encoding: identity\r\nUser-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n' "$wd" "$STANDIN_PORT" >>"$expected"
         done
         # Cookie lines and the blank lines between requests aside, the requests as sent.
         if LC_ALL=C grep -av -e '^Cookie: ' -e $'^\r$' "$work/go.requests" | cmp -s - "$expected"; then
@@ -131,10 +130,7 @@ if window_ready; then
         if wait_for 20 lines_logged; then
             sleep 1.5  # the pause after the last phrase
             shot after-run
-            click 5
-            # Keys sent before the pane has the focus go nowhere: again until a copy comes.
-            copy_log() { xdotool key ctrl+a ctrl+c; sleep 0.5; run_probe clipboard && [ -s "$work/probe.out" ]; }
-            if wait_for 20 copy_log; then
+            if wait_for 20 copy_pane 5; then
                 { printf 'Memo1\r\n'; cat "$(newest_journal)"; } >"$work/log.expected"
                 if cmp -s "$work/probe.out" "$work/log.expected" &&
                     LC_ALL=C grep -qa $'^ab\x81:' "$work/probe.out"; then
@@ -161,7 +157,7 @@ fi
 # --- STOP: a press during the run ends it a phrase or two later.
 folder=$work/stop && mkdir -p "$folder"
 for i in $(seq 20); do printf 'stop%d\r\n' "$i"; done >"$folder/end.txt"
-start_standin "$work/stop.requests"
+start_standin "$build" "$work/stop.requests"
 start_app "$folder"
 if window_ready; then
     cp "$work/probe.out" "$work/controls"
@@ -191,7 +187,7 @@ fi
 # --- Closing during a run: the run goes on to its end, then the program ends.
 folder=$work/close && mkdir -p "$folder"
 for i in $(seq 4); do printf 'close%d\r\n' "$i"; done >"$folder/end.txt"
-start_standin "$work/close.requests"
+start_standin "$build" "$work/close.requests"
 start_app "$folder"
 if window_ready; then
     cp "$work/probe.out" "$work/controls"
@@ -211,7 +207,7 @@ fi
 
 # --- A missing end.txt: the error box with the full path, then the window; Go does nothing.
 folder=$work/missing && mkdir -p "$folder"
-start_standin "$work/missing.requests"
+start_standin "$build" "$work/missing.requests"
 start_app "$folder"
 if run_probe errorbox; then
     caption=$(head -1 "$work/probe.out")
@@ -280,7 +276,7 @@ fi
 for size in 2048 4194304; do
     folder=$work/page$size && mkdir -p "$folder"
     printf 'big\r\n' >"$folder/end.txt"
-    start_standin "$work/page$size.requests" --page-bytes $size
+    start_standin "$build" "$work/page$size.requests" --page-bytes $size
     start_app "$folder"
     if window_ready; then
         cp "$work/probe.out" "$work/controls"
@@ -293,10 +289,7 @@ for size in 2048 4194304; do
             if [ $size -gt 2048 ]; then
                 sleep 2
                 shot page-4mb
-                click 2
-                sleep 1
-                xdotool key ctrl+a ctrl+c
-                copied() { run_probe clipboard && [ "$(stat -c %s "$work/probe.out")" -ge $size ]; }
+                copied() { copy_pane 2 && [ "$(stat -c %s "$work/probe.out")" -ge $size ]; }
                 if wait_for 60 copied; then
                     pass "a 4 MB page shows and copies out whole ($(stat -c %s "$work/probe.out") bytes)"
                 else

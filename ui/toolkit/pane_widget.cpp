@@ -2,11 +2,13 @@
 
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <algorithm>
 #include <vector>
 
+#include "device_pixels.h"
 #include "gbk.h"
 
 namespace phrasecount::toolkit {
@@ -203,6 +205,19 @@ void PaneWidget::insertFromMimeData(const QMimeData* source) {
     QMimeData plain;
     plain.setText(source->text().replace(kRowStart, u'\n'));
     QPlainTextEdit::insertFromMimeData(&plain);
+}
+
+// The frame, drawn from the widget's first whole device pixel: at a fractional device pixel
+// ratio the pane may start inside a device pixel, and the frame line the style draws along
+// its edge would go into that pixel, which is not the pane's (see ShiftToWholeDevicePixel).
+// The rest of what QAbstractScrollArea paints here is the corner between two scroll bars,
+// and a pane has no horizontal one.
+bool PaneWidget::event(QEvent* event) {
+    if (event->type() != QEvent::Paint) return QPlainTextEdit::event(event);
+    QPainter painter(this);
+    painter.translate(ShiftToWholeDevicePixel(*this));
+    drawFrame(&painter);
+    return true;
 }
 
 void PaneWidget::focusInEvent(QFocusEvent* event) {

@@ -53,6 +53,9 @@ class PaneWidget : public QPlainTextEdit, private QAccessible::ActivationObserve
     // Replaces the whole text; the widget's own setPlainText with the cuts.
     void SetWidgetText(const QString& text);
 
+    // The frame's paint (the view's is paintEvent).
+    bool event(QEvent* event) override;
+
     QMimeData* createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData* source) override;
     void keyPressEvent(QKeyEvent* event) override;

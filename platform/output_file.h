@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+// A file a program without a window writes its records to, as a descriptor that
+// WriteAll (terminal.h) takes.
+namespace phrasecount {
+
+struct OutputFile {
+    int descriptor = -1;  // -1 when it failed
+    bool opened = false;  // whether the open worked (what failed was then keeping its bytes)
+    std::string reason;   // the system's reason when it failed
+};
+
+// Makes or empties the file; with keep_bytes >= 0 keeps its first keep_bytes bytes
+// instead (making it when it is not there), and the writes go on after them. Others may
+// read it meanwhile.
+OutputFile OpenOutputFile(const std::string& path, long long keep_bytes);
+
+void CloseOutputFile(int descriptor);
+
+// Where the next byte goes in a file; -1 for a pipe, a terminal or a console.
+long long OutputPosition(int descriptor);
+
+// Cuts the file back to its first `size` bytes, and the writes go on from there. Shortening
+// a file needs no room, so this works on a full disk too; whether it did.
+bool CutOutputFile(int descriptor, long long size);
+
+// Whether anything (a file, a folder, ...) is there under that name.
+bool PathExists(const std::string& path);
+
+}  // namespace phrasecount

@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# phrasecount-batch.exe under Wine as a user runs it, beside the Debian program against the
+# same stand-in: the same requests and the same records in the four formats, for a GBK
+# list whose name is typed in Chinese characters, under a Chinese (936) and an English
+# (1252) system code page; Ctrl+C as STOP (130) and the run resumed to the same file; a
+# second Ctrl+C ending it at once; messages naming GBK paths, on a file and on a console;
+# the progress line on a console.
+#
+#   batch_windows_test.sh PHRASECOUNT-BATCH.EXE DEBIAN-BUILD
+# with WINEPREFIX and LOCPATH as tools/wine_setup.sh makes them.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+exe=$1
+build=$(cd "$2" && pwd)
+source "$root/tools/session.sh"
+[[ -x $build/phrasecount-batch && -x $build/tools/phrasecount-standin ]] ||
+    fail "no Debian build in $build (make build)"
+[[ -d ${LOCPATH:-}/zh_CN.UTF-8 && -d $LOCPATH/en_US.UTF-8 ]] ||
+    fail "no zh_CN.UTF-8 and en_US.UTF-8 locales in LOCPATH (tools/wine_setup.sh)"
+
+work=$(mktemp -d)
+trap 'session_cleanup; rm -rf "$work"' EXIT
+start_standin "$build" "$work/requests.log"
+host="127.0.0.1:$STANDIN_PORT"
+cd "$work"
+
+gbk() { printf '%s' "$1" | iconv -f UTF-8 -t GBK; }
+requests() { request_lines "$work/requests.log" | wc -l; }
+
+# Phrases in GBK, one that is ASCII, one whose second byte is a backslash (0x5C).
+list='词表 一.txt'
+{
+    for phrase in 同仇敌忾 hello 网页 '中文 字' 朝阳区; do gbk "$phrase"; printf '\r\n'; done
+    printf '\xB1\x5C\r\n'
+} >"$list"
+phrases=6
+
+# run_program LABEL COMMAND...: runs it, keeps its requests as $LABEL.requests, fails
+# unless it exits 0.
+run_program() {
+    local label=$1 before status=0
+    shift
+    before=$(requests)
+    "$@" 2>"$label.err" || status=$?
+    [[ $status -eq 0 ]] || { cat "$label.err" >&2; fail "$label: exit status $status"; }
+    request_lines "$work/requests.log" | tail -n +$((before + 1)) >"$label.requests"
+    [[ $(wc -l <"$label.requests") -eq $phrases ]] || fail "$label: not one request per phrase"
+}
+
+win() { wine "$exe" "$@"; }
+
+for format in log tsv jsonl csv; do
+    run_program "debian-$format" "$build/phrasecount-batch" --host "$host" -f "$format" \
+        -o "debian.$format" "$list"
+    for locale in zh_CN.UTF-8 en_US.UTF-8; do
+        label="windows-$format-$locale"
+        LC_ALL=$locale run_program "$label" win --host "$host" -f "$format" \
+            -o "$label.$format" "$list"
+        cmp "debian.$format" "$label.$format" || fail "$label: other records than Debian's"
+        cmp "debian-$format.requests" "$label.requests" || fail "$label: other requests"
+    done
+done
+# The records are the stand-in's counts, not empty failures.
+[[ $(grep -c $'\tok$' debian.tsv) -eq $phrases ]] || fail "the Debian run failed fetches"
+
+# Standard output is a pipe here: the log records' GBK bytes as they are.
+LC_ALL=en_US.UTF-8 win --host "$host" "$list" >piped.log 2>/dev/null || fail "piped run failed"
+cmp debian.log piped.log || fail "the records on standard output differ from Debian's"
+
+# Ctrl+C (Wine turns SIGINT into the console's CTRL_C_EVENT) once a phrase is fetched: STOP,
+# 130, and every record written is whole. --resume then finishes the same file.
+before=$(requests)
+LC_ALL=en_US.UTF-8 wine "$exe" --host "$host" -f tsv -o stopped.tsv "$list" 2>stop.err &
+pid=$!
+wait_for_requests "$work/requests.log" $((before + 1)) 60 || fail "the stopped run did not start"
+kill -INT "$pid"
+status=0
+wait "$pid" || status=$?
+[[ $status -eq 130 ]] || fail "Ctrl+C: exit status $status, not 130"
+done_records=$(($(wc -l <stopped.tsv) - 1))
+[[ $done_records -ge 1 && $done_records -lt $phrases ]] || fail "Ctrl+C kept $done_records records"
+cmp stopped.tsv <(head -n $((done_records + 1)) debian.tsv) || fail "Ctrl+C: records differ"
+LC_ALL=zh_CN.UTF-8 win --host "$host" -f tsv -o stopped.tsv --resume "$list" 2>resume.err ||
+    fail "resume: exit status $?"
+cmp debian.tsv stopped.tsv || fail "the resumed file differs from a whole run's"
+
+# A second Ctrl+C ends the program at once: long before the list's six seconds are up.
+before=$(requests)
+LC_ALL=en_US.UTF-8 wine "$exe" --host "$host" -f jsonl -o twice.jsonl "$list" 2>/dev/null &
+pid=$!
+wait_for_requests "$work/requests.log" $((before + 1)) 60 || fail "the twice-stopped run did not start"
+started=$SECONDS
+kill -INT "$pid"
+sleep 0.3
+kill -INT "$pid"
+status=0
+wait "$pid" || status=$?
+[[ $status -eq 130 ]] || fail "a second Ctrl+C: exit status $status, not 130"
+[[ $((SECONDS - started)) -le 2 ]] || fail "a second Ctrl+C did not end the program at once"
+cmp twice.jsonl <(head -n "$(wc -l <twice.jsonl)" debian.jsonl) || fail "twice: records differ"
+
+# A missing list named in Chinese: exit status 2, and the message names it in GBK bytes
+# whatever the system's code page.
+for locale in zh_CN.UTF-8 en_US.UTF-8; do
+    status=0
+    LC_ALL=$locale win --host "$host" '缺失 文件.txt' 2>missing.err || status=$?
+    [[ $status -eq 2 ]] || fail "$locale: a missing list gave exit status $status, not 2"
+    grep -qF "$(gbk '缺失 文件.txt')\"" missing.err ||
+        fail "$locale: the message does not name the file in GBK: $(cat -v missing.err)"
+done
+
+# On a console the same message is shown as characters: Wine's console writes them to its
+# terminal in UTF-8, while the system's code page is 1252.
+LC_ALL=en_US.UTF-8 script -qec "wine '$exe' --host '$host' '缺失 文件.txt'" /dev/null \
+    </dev/null >console.out 2>&1 || true
+sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' console.out | tr -d '\r\n' | grep -qF '缺失 文件.txt"' ||
+    fail "the console did not show the GBK name: $(cat -v console.out)"
+# The progress line on a console: redrawn in place, its "erase to the end of the line" taken
+# as a sequence (no "[K" shown as text), ended before the summary line.
+LC_ALL=en_US.UTF-8 TERM=xterm script -qec "wine '$exe' --host '$host' -o progress.log '$list'" \
+    /dev/null </dev/null >progress.out 2>&1 || fail "the run on a console failed"
+shown=$(sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' progress.out | tr -d '\r')
+grep -qF "phrase $phrases of $phrases, 0 failed" <<<"$shown" ||
+    fail "no progress line on the console: $(cat -v progress.out)"
+grep -qF '[K' <<<"$shown" && fail "the console showed the erase sequence as text: $(cat -v progress.out)"
+grep -qF "phrasecount-batch: $phrases of $phrases phrases done" <<<"$shown" ||
+    fail "no summary line on the console: $(cat -v progress.out)"
+cmp debian.log progress.log || fail "the records written beside a progress line differ"
+echo "phrasecount-batch.exe: same records and requests as the Debian program"

@@ -1,0 +1,177 @@
+// The Windows branches a program without a window needs: GBK names whatever the system's
+// code page (the tests run under Wine's default, 1252, where the "ANSI" calls would turn
+// every Chinese character into '?'), the output file, and the console's Ctrl+C and
+// Ctrl+Break. Run under Wine by `make test-windows`.
+#ifdef _WIN32
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <io.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/output_file.h"
+#include "platform/stop_requests.h"
+#include "platform/system.h"
+#include "platform/terminal.h"
+#include "temp_dir.h"
+
+namespace phrasecount {
+namespace {
+
+using testing_support::ReadAll;
+using testing_support::TempDir;
+
+// 词表 and 盶 in GBK; 盶's second byte is 0x5C, a backslash.
+const std::string kList = "\xB4\xCA\xB1\xED";
+const std::wstring kListWide = L"\u8BCD\u8868";
+const std::string kBackslashTrail = "\xB1\x5C";
+
+std::string Gbk(const std::filesystem::path& folder) {
+    const std::wstring wide = folder.wstring();
+    const int length = WideCharToMultiByte(936, 0, wide.data(), static_cast<int>(wide.size()),
+                                           nullptr, 0, nullptr, nullptr);
+    std::string gbk(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(936, 0, wide.data(), static_cast<int>(wide.size()), gbk.data(), length,
+                        nullptr, nullptr);
+    return gbk;
+}
+
+TEST(WindowsGbkNames, FilesAndFoldersNamedInGbkAreTheOnesOfThoseCharacters) {
+    ASSERT_NE(GetACP(), 936u) << "run this where the system's code page is not GBK";
+    TempDir dir;
+    const std::string folder = Gbk(dir.path());
+    {
+        std::ofstream out(dir.path() / (kListWide + L".txt"), std::ios::binary);
+        out << "phrase\r\n";
+    }
+    const FileRead read = ReadSharedFile(folder + "\\" + kList + ".txt", 1000);
+    EXPECT_EQ(read.failure, FileFailure::None) << read.reason;
+    EXPECT_EQ(read.bytes, "phrase\r\n");
+    // Two spellings of one file are one file (the output named as the phrase list).
+    const std::optional<FileIdentity> list = IdentityOfFile(folder + "\\" + kList + ".txt");
+    ASSERT_TRUE(list.has_value());
+    EXPECT_EQ(list, IdentityOfFile(folder + "\\.\\" + kList + ".txt"));
+
+    // The full path keeps the name's bytes, and a message built from it names the file.
+    SetCurrentDirectoryW(dir.path().wstring().c_str());
+    EXPECT_EQ(FullPath(kList + ".txt"), folder + "\\" + kList + ".txt");
+
+    // Folders are split at backslashes that are characters, not second bytes.
+    const std::string nested = folder + "\\" + kBackslashTrail + "\\" + kList;
+    EXPECT_EQ(MakePrivateFolders(nested), std::nullopt);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / L"\u76F6" / kListWide));
+
+    std::string reason;
+    NewFile journal;
+    ASSERT_EQ(journal.Create(nested + "\\" + kList + ".log", reason), NewFile::Outcome::Created)
+        << reason;
+    journal.Close();
+    EXPECT_TRUE(
+        std::filesystem::exists(dir.path() / L"\u76F6" / kListWide / (kListWide + L".log")));
+    SetCurrentDirectoryW(std::filesystem::temp_directory_path().wstring().c_str());
+}
+
+TEST(WindowsOutputFile, MadeEmptiedOrKeptToItsFirstBytesWithTheBytesAsTheyAre) {
+    TempDir dir;
+    const std::string path = Gbk(dir.path()) + "\\" + kList + ".tsv";
+    const auto written = [&](long long keep_bytes, const std::string& bytes) {
+        const OutputFile file = OpenOutputFile(path, keep_bytes);
+        EXPECT_TRUE(file.opened) << file.reason;
+        EXPECT_GE(file.descriptor, 0) << file.reason;
+        // A file, not a console: GBK and UTF-8 bytes go through untouched.
+        EXPECT_EQ(WriteAll(file.descriptor, bytes, TextCode::Utf8), std::nullopt);
+        CloseOutputFile(file.descriptor);
+        return ReadAll(dir.path() / (kListWide + L".tsv"));
+    };
+    EXPECT_EQ(written(-1, "ab" + kList + "\n"), "ab" + kList + "\n");
+    EXPECT_EQ(written(3, "z"), "ab\xB4z");
+    EXPECT_EQ(written(-1, "new"), "new");
+
+    // A write that failed part way is cut off again: the file goes back to where it was.
+    const OutputFile file = OpenOutputFile(path, -1);
+    ASSERT_GE(file.descriptor, 0) << file.reason;
+    EXPECT_EQ(WriteAll(file.descriptor, "whole\n"), std::nullopt);
+    EXPECT_EQ(OutputPosition(file.descriptor), 6);
+    EXPECT_EQ(WriteAll(file.descriptor, "half"), std::nullopt);
+    EXPECT_TRUE(CutOutputFile(file.descriptor, 6));
+    EXPECT_EQ(WriteAll(file.descriptor, "next\n"), std::nullopt);
+    CloseOutputFile(file.descriptor);
+    EXPECT_EQ(ReadAll(dir.path() / (kListWide + L".tsv")), "whole\nnext\n");
+
+    EXPECT_TRUE(PathExists(path));
+    EXPECT_FALSE(PathExists(path + ".none"));
+    const OutputFile refused = OpenOutputFile(Gbk(dir.path()) + "\\none\\x.tsv", -1);
+    EXPECT_FALSE(refused.opened);
+    EXPECT_FALSE(refused.reason.empty());
+}
+
+TEST(WindowsStopRequests, CtrlCIsAnInterruptAndCtrlBreakATerminateRequest) {
+    {
+        StopRequests requests;
+        EXPECT_EQ(StopRequests::Received(), 0);
+        EXPECT_TRUE(StopRequests::TakeConsoleEvent(CTRL_BREAK_EVENT));
+        EXPECT_EQ(StopRequests::Received(), StopRequests::kTerminate);
+    }
+    StopRequests requests;
+    EXPECT_EQ(StopRequests::Received(), 0);
+    EXPECT_TRUE(StopRequests::TakeConsoleEvent(CTRL_C_EVENT));
+    EXPECT_EQ(StopRequests::Received(), StopRequests::kInterrupt);
+    // Closing the console or logging off is left to the system.
+    EXPECT_FALSE(StopRequests::TakeConsoleEvent(CTRL_CLOSE_EVENT));
+    EXPECT_FALSE(StopRequests::TakeConsoleEvent(CTRL_LOGOFF_EVENT));
+}
+
+TEST(WindowsStopRequestsDeathTest, ASecondRequestEndsTheProgramWithItsStatus) {
+    EXPECT_EXIT(
+        {
+            StopRequests requests;
+            StopRequests::TakeConsoleEvent(CTRL_C_EVENT);
+            StopRequests::TakeConsoleEvent(CTRL_BREAK_EVENT);
+        },
+        testing::ExitedWithCode(128 + StopRequests::kTerminate), "");
+}
+
+TEST(WindowsConsole, PipesAreNoConsole) {
+    HANDLE read_end = nullptr;
+    HANDLE write_end = nullptr;
+    ASSERT_TRUE(CreatePipe(&read_end, &write_end, nullptr, 0));
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(write_end), 0);
+    EXPECT_FALSE(IsTerminal(descriptor));
+    EXPECT_EQ(TerminalColumns(descriptor), 0);
+    EXPECT_EQ(OutputPosition(descriptor), -1);
+    EXPECT_EQ(WriteAll(descriptor, kList), std::nullopt);
+    _close(descriptor);
+    char got[8] = {};
+    DWORD count = 0;
+    ASSERT_TRUE(ReadFile(read_end, got, sizeof got, &count, nullptr));
+    EXPECT_EQ(std::string(got, count), kList);
+    CloseHandle(read_end);
+}
+
+// The C library calls NUL a terminal (a character device); a progress line drawn there
+// would only be lost, and the records would be shown as on a console.
+TEST(WindowsConsole, TheNulDeviceIsNoTerminal) {
+    const int descriptor = _open("NUL", _O_WRONLY);
+    ASSERT_GE(descriptor, 0);
+    EXPECT_FALSE(IsTerminal(descriptor));
+    EXPECT_FALSE(SameTerminal(descriptor, descriptor));
+    EXPECT_EQ(TerminalColumns(descriptor), 0);
+    EXPECT_EQ(WriteAll(descriptor, kList), std::nullopt);
+    _close(descriptor);
+    // Named by -o, it gets no marks file to resume from; a file named in GBK is a file.
+    EXPECT_TRUE(NamesADevice("NUL"));
+    TempDir dir;
+    const std::string list = Gbk(dir.path()) + "\\" + kList + ".txt";
+    std::ofstream(dir.path() / (kListWide + L".txt")) << "phrase\r\n";
+    EXPECT_FALSE(NamesADevice(list));
+    EXPECT_TRUE(IdentityOfFile(list).has_value());
+}
+
+}  // namespace
+}  // namespace phrasecount
+
+#endif
