@@ -223,13 +223,14 @@ void NewFile::Close() {
 }
 
 SystemFailure PutFileInPlace(const std::string& from, const std::string& to) {
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (MoveFileExW(WideFromGbk(from).c_str(), WideFromGbk(to).c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         return std::nullopt;
     }
     return SystemMessage(GetLastError());
 }
 
-void RemoveFile(const std::string& path) { DeleteFileA(path.c_str()); }
+void RemoveFile(const std::string& path) { DeleteFileW(WideFromGbk(path).c_str()); }
 
 void LetFileSizeLimitFailWrites() {}
 

@@ -1,9 +1,9 @@
 #pragma once
 
-// Windows only, inside platform/: the program's GBK bytes and the system's UTF-16, through
-// code page 936 named explicitly, so that names and messages mean the same whatever code
-// page the system's "ANSI" calls use (1252 on an English system would garble every
-// Chinese path).
+// Windows only (platform/ and the window's controls, ui/win32/): the program's GBK bytes
+// and the system's UTF-16, through code page 936 named explicitly, so that names and
+// messages mean the same whatever code page the system's "ANSI" calls use (1252 on an
+// English system would garble every Chinese path).
 #ifdef _WIN32
 
 #include <string>

@@ -4,8 +4,9 @@
 //
 //   phrasecount-probe OUT controls     each control: class, screen left top right bottom
 //   phrasecount-probe OUT clipboard    the clipboard's CF_TEXT bytes, exactly
-//   phrasecount-probe OUT errorbox     the error box's caption, a line break, its text;
-//                                      then presses its OK button (waits up to 20 s for it)
+//   phrasecount-probe OUT errorbox     the error box's caption, a line break, its text, in
+//                                      UTF-8 (as the box shows them, whatever the code
+//                                      page); then presses its OK button (waits up to 20 s)
 //   phrasecount-probe OUT topindex     the phrase list's top row
 //   phrasecount-probe OUT close        posts WM_CLOSE to the main window
 //
@@ -24,6 +25,14 @@ bool Write(const char* path, const std::string& bytes) {
     if (out == nullptr) return false;
     std::fwrite(bytes.data(), 1, bytes.size(), out);
     return std::fclose(out) == 0;
+}
+
+std::string Utf8(const wchar_t* text) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes.data(), size, nullptr, nullptr);
+    bytes.resize(bytes.size() - 1);
+    return bytes;
 }
 
 std::string ClassOf(HWND window) {
@@ -63,11 +72,11 @@ bool ErrorBox(std::string& found) {
                !IsWindowVisible(box)) {
         }
         if (box != nullptr) {
-            char caption[512] = {};
-            GetWindowTextA(box, caption, sizeof caption);
-            char text[4096] = {};
-            GetDlgItemTextA(box, 0xFFFF, text, sizeof text);  // the message's static text
-            found = std::string(caption) + "\n" + text;
+            wchar_t caption[512] = {};
+            GetWindowTextW(box, caption, 512);
+            wchar_t text[4096] = {};
+            GetDlgItemTextW(box, 0xFFFF, text, 4096);  // the message's static text
+            found = Utf8(caption) + "\n" + Utf8(text);
             PostMessageA(box, WM_COMMAND, IDOK, 0);
             return true;
         }

@@ -205,8 +205,9 @@ else
     fail "no window (close)"
 fi
 
-# --- A missing end.txt: the error box with the full path, then the window; Go does nothing.
-folder=$work/missing && mkdir -p "$folder"
+# --- A missing end.txt: the error box with the full path, in Chinese characters under
+# either code page, then the window; Go does nothing.
+folder=$work/缺少的词表 && mkdir -p "$folder"
 start_standin "$build" "$work/missing.requests"
 start_app "$folder"
 if run_probe errorbox; then

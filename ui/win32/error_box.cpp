@@ -5,6 +5,7 @@
 #include <string>
 
 #include "application.h"
+#include "gbk_wide.h"
 #include "lookup/error_text.h"
 
 namespace phrasecount::toolkit {
@@ -16,7 +17,8 @@ void ShowErrorBox(std::string_view message) {
     const TForm* main = Application->MainForm();
     const HWND owner =
         main != nullptr && IsWindowVisible(main->Handle()) ? main->Handle() : nullptr;
-    MessageBoxA(owner, text.c_str(), title.c_str(), MB_OK | MB_ICONERROR);
+    // The wide call: the text names GBK paths, which the system's code page may not hold.
+    MessageBoxW(owner, WideFromGbk(text).c_str(), WideFromGbk(title).c_str(), MB_OK | MB_ICONERROR);
 }
 
 }  // namespace phrasecount::toolkit

@@ -79,18 +79,6 @@ std::size_t GbkUnitCount(std::string_view bytes) {
     return count;
 }
 
-std::string GbkFromWide(std::wstring_view text) {
-    if (text.empty()) return {};
-    const int length = static_cast<int>(text.size());
-    const int size =
-        WideCharToMultiByte(kGbk, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-    if (size > 0) {
-        WideCharToMultiByte(kGbk, 0, text.data(), length, out.data(), size, nullptr, nullptr);
-    }
-    return out;
-}
-
 std::wstring WideFromUtf8(std::string_view text) {
     if (text.empty()) return {};
     const int length = static_cast<int>(text.size());

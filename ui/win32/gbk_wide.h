@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/windows_text.h"
+
 namespace phrasecount::toolkit {
 
 // GBK bytes and what the controls draw (UTF-16), converted with code page 936 named
@@ -24,7 +26,7 @@ std::size_t GbkOffsetOfUnit(std::string_view bytes, std::size_t units);
 std::size_t GbkUnitCount(std::string_view bytes);
 
 // What the user typed, back to GBK; characters GBK cannot hold become '?'.
-std::string GbkFromWide(std::wstring_view text);
+using windows::GbkFromWide;
 
 // Text of our own (captions, names) in UTF-8, for the wide calls.
 std::wstring WideFromUtf8(std::string_view text);

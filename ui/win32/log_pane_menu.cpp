@@ -10,6 +10,7 @@
 
 #include "application.h"
 #include "error_box.h"
+#include "gbk_wide.h"
 #include "log_pane.h"
 #include "lookup/run_journal.h"
 #include "platform/paths.h"
@@ -26,25 +27,27 @@ std::string ProposedLogFile(const std::string& folder) {
     return JoinedPath(folder, name);
 }
 
+// Paths are GBK; the dialog and the shell get them through the wide calls, whatever the
+// system's code page.
 std::string AskWithFileDialog(const std::string& proposed) {
-    char path[MAX_PATH] = {};
-    proposed.copy(path, MAX_PATH - 1);
-    OPENFILENAMEA dialog{};
+    wchar_t path[MAX_PATH] = {};
+    toolkit::WideFromGbk(proposed).copy(path, MAX_PATH - 1);
+    OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
     const toolkit::TForm* main = toolkit::Application->MainForm();
     dialog.hwndOwner = main != nullptr ? main->Handle() : nullptr;
-    dialog.lpstrFilter = "Text files (*.txt)\0*.txt\0All files (*.*)\0*.*\0";
+    dialog.lpstrFilter = L"Text files (*.txt)\0*.txt\0All files (*.*)\0*.*\0";
     dialog.lpstrFile = path;
     dialog.nMaxFile = MAX_PATH;
-    dialog.lpstrTitle = "Save Log As";
-    dialog.lpstrDefExt = "txt";
+    dialog.lpstrTitle = L"Save Log As";
+    dialog.lpstrDefExt = L"txt";
     dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
-    return GetSaveFileNameA(&dialog) ? std::string(path) : std::string();
+    return GetSaveFileNameW(&dialog) ? toolkit::GbkFromWide(path) : std::string();
 }
 
 bool OpenWithShell(const std::string& folder) {
-    const auto result = reinterpret_cast<INT_PTR>(
-        ShellExecuteA(nullptr, "open", folder.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    const auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(
+        nullptr, L"open", toolkit::WideFromGbk(folder).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     return result > 32;
 }
 
