@@ -117,6 +117,11 @@ std::size_t PaneBytes::DropHead(std::size_t bytes, std::size_t lines) {
     return dropped;
 }
 
+std::size_t PaneBytes::DropLogHead(std::size_t widget_lines) {
+    if (end_ - begin_ <= kLogMostBytesHeld && widget_lines <= kLogMostLinesHeld) return 0;
+    return DropHead(kLogBytesKept, kLogLinesKept);
+}
+
 void PaneBytes::SetEdited() {
     edited_ = true;
     std::string().swap(text_);

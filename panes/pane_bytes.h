@@ -60,6 +60,18 @@ class PaneBytes {
     std::size_t DropHead(std::size_t bytes,
                          std::size_t lines = std::numeric_limits<std::size_t>::max());
 
+    // How much of a long log the widget holds while the user leaves the pane alone: once it
+    // holds more than kLogMostBytesHeld bytes or kLogMostLinesHeld lines (`widget_lines`, as
+    // the widget counts them), lines leave its top (DropHead) down to kLogBytesKept bytes and
+    // kLogLinesKept lines. A toolkit may keep hundreds of bytes for every line it holds (Qt
+    // does), so a log of short lines is held by its lines: a few screens of them. Returns
+    // how many lines the widget is to drop; 0 while it holds no more than that.
+    static constexpr std::size_t kLogMostBytesHeld = 32 << 10;
+    static constexpr std::size_t kLogMostLinesHeld = 128;
+    static constexpr std::size_t kLogBytesKept = 16 << 10;
+    static constexpr std::size_t kLogLinesKept = 64;
+    std::size_t DropLogHead(std::size_t widget_lines);
+
     // The user changed the widget's text: the bytes no longer say what it holds.
     void SetEdited();
 

@@ -214,6 +214,34 @@ TEST(PaneBytesTest, ALogOfShortLinesKeepsItsLastLines) {
     ASSERT_NO_FATAL_FAILURE(ExpectInvariants(bytes, widget));
 }
 
+// A log pane's widget holds the whole log until it passes 128 lines or 32 KB, then keeps
+// its last 64 lines or 16 KB; the Qt and the Win32 panes both follow this one rule.
+TEST(PaneBytesTest, ALogIsHeldWholeUpToItsLimitsThenCutToWhatIsKept) {
+    struct Case {
+        const char* what;
+        int lines;
+        std::size_t line_bytes;
+        std::size_t dropped;  // lines the widget drops, "Memo1" the first of them
+    };
+    const Case cases[] = {
+        {"128 short lines and Memo1 stay", 127, 10, 0},
+        {"129 short lines go down to the last 64", 128, 10, 129 - 64},
+        {"32 KB stays", 31, 1000, 0},
+        {"past 32 KB goes down to the last 16 KB", 40, 1000, 41 - 16},
+    };
+    for (const Case& c : cases) {
+        PaneBytes bytes;
+        StandInWidget widget;
+        widget.Reset(bytes.Reset("Memo1", 100));
+        for (int n = 0; n < c.lines; ++n)
+            widget.AddAtEnd(bytes.Append(std::string(c.line_bytes, 'a')));
+        const std::size_t dropped = bytes.DropLogHead(widget.blocks.size());
+        EXPECT_EQ(dropped, c.dropped) << c.what;
+        widget.DropLines(dropped);
+        ASSERT_NO_FATAL_FAILURE(ExpectInvariants(bytes, widget)) << c.what;
+    }
+}
+
 // The bytes of a long log are what grows with a run: they keep little room beyond their
 // text (a string that doubles its room would keep up to as much again).
 TEST(PaneBytesTest, ALongLogsBytesKeepLittleRoomBeyondTheirText) {

@@ -3,20 +3,12 @@
 #include <QKeyEvent>
 
 #include "application.h"
+#include "ui/event_handler.h"
 
 namespace phrasecount::toolkit {
 
 TButton::TButton(QWidget* parent) : QPushButton(parent) {
-    connect(this, &QPushButton::clicked, this, [this] {
-        // Copied so that a handler may replace OnClick while it runs.
-        const std::function<void()> handler = OnClick;
-        if (!handler) return;
-        try {
-            handler();
-        } catch (...) {
-            Application->HandleException(std::current_exception());
-        }
-    });
+    connect(this, &QPushButton::clicked, this, [this] { RunEventHandler(OnClick, *Application); });
 }
 
 void TButton::SetCaption(std::string_view text) {

@@ -4,19 +4,13 @@
 #include <QCoreApplication>
 
 #include "application.h"
+#include "ui/event_handler.h"
 
 namespace phrasecount::toolkit {
 
 TForm::TForm(QWidget* parent) : QWidget(parent) {}
 
-void TForm::DoCreate() {
-    if (!OnCreate) return;
-    try {
-        OnCreate();
-    } catch (...) {
-        Application->HandleException(std::current_exception());
-    }
-}
+void TForm::DoCreate() { RunEventHandler(OnCreate, *Application); }
 
 void TForm::SetClientBounds(int left, int top, int width, int height) {
     resize(width, height);

@@ -10,15 +10,9 @@
 namespace phrasecount::toolkit {
 namespace {
 
-// How much of a long log the widget holds while the user leaves the pane alone: past the
-// most bytes or lines, lines leave its top down to the bytes and lines kept. Qt keeps about
-// half a kilobyte for every line (block) it holds, whatever its length, so a log of short
-// lines is held by its lines: a few screens of them. Earlier lines come back in pieces of
-// kEarlierPieceBytes when the view reaches the top.
-constexpr std::size_t kMostBytesHeld = 32 << 10;
-constexpr std::size_t kBytesKept = 16 << 10;
-constexpr int kMostLinesHeld = 128;
-constexpr std::size_t kLinesKept = 64;
+// How much of a long log the widget holds is the panes' rule (PaneBytes::DropLogHead): Qt
+// keeps about half a kilobyte for every line (block) it holds, whatever its length. Earlier
+// lines come back in pieces of kEarlierPieceBytes when the view reaches the top.
 constexpr std::size_t kEarlierPieceBytes = 16 << 10;
 constexpr std::size_t kWhole = std::numeric_limits<std::size_t>::max();
 
@@ -78,11 +72,10 @@ void TLogPane::ShowTheEnd() {
 
 void TLogPane::DropHead() {
     if (MustHoldWhole()) return;
-    if (bytes_.HeldEnd() - bytes_.HeldBegin() <= kMostBytesHeld &&
-        document()->blockCount() <= kMostLinesHeld) {
-        return;
+    const auto lines = static_cast<std::size_t>(document()->blockCount());
+    if (const std::size_t dropped = bytes_.DropLogHead(lines)) {
+        RemoveFirstLines(static_cast<int>(dropped));
     }
-    RemoveFirstLines(static_cast<int>(bytes_.DropHead(kBytesKept, kLinesKept)));
 }
 
 void TLogPane::HoldWhole() {

@@ -2,6 +2,7 @@
 
 #include "application.h"
 #include "gbk_wide.h"
+#include "ui/event_handler.h"
 
 namespace phrasecount::toolkit {
 
@@ -14,15 +15,7 @@ void TButton::SetCaption(std::string_view text) {
 }
 
 void TButton::OnCommand(WORD code) {
-    if (code != BN_CLICKED) return;
-    // Copied so that a handler may replace OnClick while it runs.
-    const std::function<void()> handler = OnClick;
-    if (!handler) return;
-    try {
-        handler();
-    } catch (...) {
-        Application->HandleException(std::current_exception());
-    }
+    if (code == BN_CLICKED) RunEventHandler(OnClick, *Application);
 }
 
 }  // namespace phrasecount::toolkit

@@ -2,6 +2,7 @@
 
 #include "application.h"
 #include "gbk_wide.h"
+#include "ui/event_handler.h"
 
 namespace phrasecount::toolkit {
 namespace {
@@ -46,14 +47,7 @@ void TForm::AddControl(TWinControl& control) {
     control.ApplyDpi(Dpi());
 }
 
-void TForm::DoCreate() {
-    if (!OnCreate) return;
-    try {
-        OnCreate();
-    } catch (...) {
-        Application->HandleException(std::current_exception());
-    }
-}
+void TForm::DoCreate() { RunEventHandler(OnCreate, *Application); }
 
 void TForm::SetClientBounds(int left, int top, int width, int height) {
     client_ = {left, top, width, height};

@@ -10,12 +10,6 @@
 namespace phrasecount::toolkit {
 namespace {
 
-// How much of a long log the control holds while the user leaves the pane alone: past the
-// most bytes or lines, lines leave its top down to the bytes and lines kept.
-constexpr std::size_t kMostBytesHeld = 32 << 10;
-constexpr std::size_t kBytesKept = 16 << 10;
-constexpr int kMostLinesHeld = 128;
-constexpr std::size_t kLinesKept = 64;
 constexpr std::size_t kWhole = std::numeric_limits<std::size_t>::max();
 
 enum MenuCommand : UINT {
@@ -147,11 +141,9 @@ void TLogPane::AppendToEditedText(std::string_view line) {
 
 void TLogPane::DropHead() {
     if (MustHoldWhole()) return;
-    if (bytes_.HeldEnd() - bytes_.HeldBegin() <= kMostBytesHeld && LineCount() <= kMostLinesHeld) {
-        return;
-    }
+    // How much of a long log the control holds is the panes' rule.
     const std::size_t old_begin = bytes_.HeldBegin();
-    bytes_.DropHead(kBytesKept, kLinesKept);
+    if (bytes_.DropLogHead(static_cast<std::size_t>(LineCount())) == 0) return;
     RemoveFirstUnits(GbkUnitCount(
         std::string_view(bytes_.Text()).substr(old_begin, bytes_.HeldBegin() - old_begin)));
 }
