@@ -8,6 +8,7 @@
 #include "lookup/error_text.h"
 #include "lookup/phrase_file.h"
 #include "lookup/search_host.h"
+#include "platform/process.h"
 #include "platform/system.h"
 #include "ui/Unit1.h"
 #include "ui/command_line.h"
@@ -45,9 +46,12 @@ int Refuse(std::string_view message) {
 
 int main(int argc, char** argv) {
     phrasecount::LetFileSizeLimitFailWrites();
+    // The arguments in GBK, read on Windows from the wide command line: a list named in
+    // Chinese reaches the program whatever the system's code page.
+    std::vector<std::string> arguments = phrasecount::ProgramArguments(argc, argv);
+    arguments.insert(arguments.begin(), argc > 0 ? argv[0] : "phrasecount");
     // Help and the version need no display.
-    const CommandLine command =
-        phrasecount::ReadCommandLine(std::vector<std::string>(argv, argv + argc));
+    const CommandLine command = phrasecount::ReadCommandLine(arguments);
     if (command.action == CommandLine::Action::ShowHelp ||
         command.action == CommandLine::Action::ShowVersion) {
         errno = 0;

@@ -7,7 +7,9 @@
 //   phrasecount-probe OUT errorbox     the error box's caption, a line break, its text, in
 //                                      UTF-8 (as the box shows them, whatever the code
 //                                      page); then presses its OK button (waits up to 20 s)
+//   phrasecount-probe OUT errorbox-now  as errorbox, but only a box already showing
 //   phrasecount-probe OUT topindex     the phrase list's top row
+//   phrasecount-probe OUT count        how many rows the phrase list has
 //   phrasecount-probe OUT close        posts WM_CLOSE to the main window
 //
 // Writes what it found to OUT as raw bytes; exit status 1 when it found nothing.
@@ -65,8 +67,8 @@ bool Clipboard(std::string& bytes) {
     return data != nullptr;
 }
 
-bool ErrorBox(std::string& found) {
-    for (int tries = 0; tries < 200; ++tries) {
+bool ErrorBox(std::string& found, int attempts) {
+    for (int tries = 0; tries < attempts; ++tries) {
         HWND box = nullptr;
         while ((box = FindWindowExA(nullptr, box, "#32770", nullptr)) != nullptr &&
                !IsWindowVisible(box)) {
@@ -91,8 +93,8 @@ int main(int argc, char** argv) {
     if (argc != 3) return 2;
     const std::string command = argv[2];
     std::string found;
-    if (command == "errorbox") {
-        if (!ErrorBox(found)) return 1;
+    if (command == "errorbox" || command == "errorbox-now") {
+        if (!ErrorBox(found, command == "errorbox" ? 200 : 1)) return 1;
         return Write(argv[1], found) ? 0 : 1;
     }
     if (command == "clipboard") {
@@ -103,10 +105,11 @@ int main(int argc, char** argv) {
     if (form == nullptr) return 1;
     if (command == "controls") {
         found = Controls(form);
-    } else if (command == "topindex") {
+    } else if (command == "topindex" || command == "count") {
         const HWND list = FindWindowExA(form, nullptr, "ListBox", nullptr);
         if (list == nullptr) return 1;
-        found = std::to_string(SendMessageA(list, LB_GETTOPINDEX, 0, 0));
+        const UINT message = command == "count" ? LB_GETCOUNT : LB_GETTOPINDEX;
+        found = std::to_string(SendMessageA(list, message, 0, 0));
     } else if (command == "close") {
         PostMessageA(form, WM_CLOSE, 0, 0);
     } else {

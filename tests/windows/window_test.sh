@@ -36,9 +36,9 @@ unset LC_ALL LC_CTYPE
 wineserver -k 2>/dev/null  # a server started for another display would draw there
 winpath() { echo "Z:$1" | tr / '\\'; }
 
-# phrasecount.exe in folder $1, against the stand-in.
+# phrasecount.exe in folder $1, against the stand-in, with the rest as its arguments.
 start_app() {
-    (cd "$1" && SEARCH_HOST=127.0.0.1:${STANDIN_PORT:-1} exec wine "$exe") >/dev/null 2>&1 &
+    (cd "$1" && SEARCH_HOST=127.0.0.1:${STANDIN_PORT:-1} exec wine "$exe" "${@:2}") >/dev/null 2>&1 &
     app=$!
     session_pids+=($app)
 }
@@ -56,8 +56,9 @@ wait_for() {
 }
 
 window_up() { run_probe controls && [ "$(wc -l <"$work/probe.out")" -ge 6 ]; }
-# The window is there and drawn: a click before it is mapped would be lost.
-window_ready() { wait_for 60 window_up && sleep 1.5; }
+# The window is there and drawn (a click before it is mapped would be lost); its controls'
+# places in $work/controls.
+window_ready() { wait_for 60 window_up && sleep 1.5 && cp "$work/probe.out" "$work/controls"; }
 
 # The n-th control in tab order (1: Go, 2: result pane, 3: phrase box, 4: phrase list,
 # 5: log pane, 6: STOP): its centre, or its right edge's middle with "right".
@@ -106,7 +107,6 @@ printf '\xcd\xac\xb3\xf0\xb5\xd0\xe2\xe9\r\nabc\r\nab\x81\r\n\xd6\xd0\xce\xc4' >
 start_standin "$build" "$work/go.requests"
 start_app "$folder"
 if window_ready; then
-    cp "$work/probe.out" "$work/controls"
     shot start
     before=$(newest_journal)
     press_go "$work/go.requests"
@@ -160,7 +160,6 @@ for i in $(seq 20); do printf 'stop%d\r\n' "$i"; done >"$folder/end.txt"
 start_standin "$build" "$work/stop.requests"
 start_app "$folder"
 if window_ready; then
-    cp "$work/probe.out" "$work/controls"
     press_go "$work/stop.requests"
     # A click lost under load (the run goes on, a phrase a second) is sent again; the run
     # must end at most two phrases after the click that arrived.
@@ -190,7 +189,6 @@ for i in $(seq 4); do printf 'close%d\r\n' "$i"; done >"$folder/end.txt"
 start_standin "$build" "$work/close.requests"
 start_app "$folder"
 if window_ready; then
-    cp "$work/probe.out" "$work/controls"
     press_go "$work/close.requests"
     run_probe close
     sleep 1
@@ -221,7 +219,6 @@ if run_probe errorbox; then
         fail "error box: caption '$caption', text '$text', wanted '$want<reason>.'"
     fi
     if window_ready; then
-        cp "$work/probe.out" "$work/controls"
         shot missing-end-txt
         click 1
         sleep 3
@@ -236,13 +233,25 @@ else
     fail "no error box for a missing end.txt"
 fi
 
+# --- The list named on the command line in Chinese characters, under either code page: its
+# phrases are in the list, and no error box comes.
+folder=$work/argument && mkdir -p "$folder"
+printf 'one\r\ntwo\r\nthree\r\n' >"$folder/词表.txt"
+start_app "$folder" 词表.txt
+if window_ready && run_probe count && [ "$(cat "$work/probe.out")" = 3 ] && ! run_probe errorbox-now; then
+    pass "the list named 词表.txt on the command line is loaded"
+else
+    fail "the list named 词表.txt: $(cat "$work/probe.out") phrase(s)"
+fi
+run_probe close
+wait_for 15 gone || fail "still running after WM_CLOSE (argument)"
+
 # --- The phrase list's thumb dragged to the bottom of 200,000 rows: the top row is past
 # 65,536 (the scroll message's 16-bit position would wrap).
 folder=$work/thumb && mkdir -p "$folder"
 seq 200000 | sed 's/$/\r/' >"$folder/end.txt"
 start_app "$folder"
 if window_ready; then
-    cp "$work/probe.out" "$work/controls"
     set -- $(sed -n 4p "$work/controls")
     x=$((${4} - 10)) top=${3} bottom=${5}
     # A drag under load may start before the list takes the mouse: again until it lands.
@@ -280,7 +289,6 @@ for size in 2048 4194304; do
     start_standin "$build" "$work/page$size.requests" --page-bytes $size
     start_app "$folder"
     if window_ready; then
-        cp "$work/probe.out" "$work/controls"
         before=$(newest_journal)
         logged() { local j; j=$(newest_journal); [ -n "$j" ] && [ "$j" != "$before" ] && [ -s "$j" ]; }
         started=$(date +%s%N)
@@ -314,7 +322,6 @@ folder=$work/dpi && mkdir -p "$folder"
 printf '\xcd\xac\xb3\xf0\xb5\xd0\xe2\xe9\r\nabc\r\n' >"$folder/end.txt"
 start_app "$folder"
 if window_ready; then
-    cp "$work/probe.out" "$work/controls"
     sleep 2
     shot 200-percent
     # Go is 97 x 65 and the list 177 x 593 at 96 pixels per inch.
