@@ -48,6 +48,8 @@ seq 1000000 | awk '{ printf "\xcd\xac\xb3\xf0%d\r\n", $1 }' >"$work/million/end.
 wine "$build/phrasecount-probe.exe" "$probe_out" controls >/dev/null 2>&1 || true  # Wine up
 echo "== phrasecount.exe's start-up under Wine (median of $runs)"
 for list in one million; do
+    label="1 phrase"
+    [[ $list == one ]] || label="1,000,000 phrases"
     for _ in $(seq "$runs"); do start_up "$work/$list"; done | median |
-        xargs printf "end.txt of %s phrase(s): window up after %s ms\n" "$list"
+        xargs printf "end.txt of %s: window up after %s ms\n" "$label"
 done

@@ -1,14 +1,19 @@
-// phrasecount-log-bench: the log pane under Wine beside a stock edit box, a line at a
-// time to 100,000 lines, and a result pane step with pages of 100 KB, 1 MB and 4 MB beside
-// a stock edit box's SetWindowText. Prints milliseconds; run it under Xvfb and Wine.
+// phrasecount-window-bench: the window's controls under Wine beside the stock ones. The log
+// pane a line at a time to 100,000 lines beside a stock edit box appending at its end; the
+// result pane's part of a step with pages of 100 KB, 1 MB and 4 MB beside a stock edit
+// box's SetWindowText; a million phrases read from a file into the phrase list (owner
+// data) and painted, beside a stock list box given them one by one. Prints milliseconds;
+// bench/windows/bench.sh runs it under Xvfb and Wine.
 #include <windows.h>
 
 #include <chrono>
 #include <cstdio>
 #include <string>
 
+#include "lookup/phrase_file.h"
 #include "ui/win32/application.h"
 #include "ui/win32/gbk_wide.h"
+#include "ui/win32/list_box.h"
 #include "ui/win32/log_pane.h"
 #include "ui/win32/result_pane.h"
 
@@ -39,20 +44,76 @@ class BenchForm : public phrasecount::toolkit::TForm {
   public:
     BenchForm()
         : log(new phrasecount::toolkit::TLogPane(this)),
-          result(new phrasecount::toolkit::TResultPane(this)) {
-        SetClientBounds(0, 0, 1000, 600);
+          result(new phrasecount::toolkit::TResultPane(this)),
+          list(new phrasecount::toolkit::TListBox(this)) {
+        SetClientBounds(0, 0, 1200, 600);
         phrasecount::toolkit::Place(*result, 0, 0, 489, 274);
         phrasecount::toolkit::Place(*log, 0, 300, 489, 241);
         stock = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
                                 WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL,
                                 500, 0, 489, 274, Handle(), nullptr, nullptr, nullptr);
         SendMessageW(stock, EM_SETLIMITTEXT, 0, 0);
+        phrasecount::toolkit::Place(*list, 1000, 0, 177, 593);
+        stock_list = CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
+                                     WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOINTEGRALHEIGHT,
+                                     1000, 0, 177, 593, Handle(), nullptr, nullptr, nullptr);
         ShowWindow(Handle(), SW_SHOW);
     }
     phrasecount::toolkit::TLogPane* log;
     phrasecount::toolkit::TResultPane* result;
+    phrasecount::toolkit::TListBox* list;
     HWND stock;
+    HWND stock_list;
 };
+
+// A phrase list as users keep them: GBK phrases of a few characters, CR LF after each.
+std::string PhraseFile(int phrases) {
+    std::string text;
+    for (int i = 0; i < phrases; ++i)
+        text += "\xCD\xAC\xB3\xF0\xB5\xD0\xE2\xE9" + std::to_string(i) + "\r\n";
+    return text;
+}
+
+// The start-up's list: the file read and split (as TForm1's FormCreate does), the list
+// given its rows and painted; then the same phrases given to a stock list box, each turned
+// into UTF-16 first, its redrawing held back meanwhile.
+void ListBench(BenchForm& form, int phrases) {
+    char folder[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, folder);
+    const std::string path = std::string(folder) + "phrasecount-window-bench-end.txt";
+    {
+        const std::string text = PhraseFile(phrases);
+        FILE* file = std::fopen(path.c_str(), "wb");
+        if (file == nullptr) return;
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+    }
+    Clock::time_point start = Clock::now();
+    phrasecount::PhraseFileResult loaded = phrasecount::LoadPhraseFile(path);
+    const double read = Milliseconds(start);
+    form.list->BeginUpdate();
+    for (std::string& phrase : loaded.phrases) form.list->Add(std::move(phrase));
+    form.list->EndUpdate();
+    Pump();
+    std::printf("phrase list, %d phrases: read %.1f ms, read and shown %.1f ms\n",
+                form.list->Count(), read, Milliseconds(start));
+    start = Clock::now();
+    loaded = phrasecount::LoadPhraseFile(path);
+    SendMessageW(form.stock_list, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(form.stock_list, LB_INITSTORAGE, loaded.phrases.size(),
+                 loaded.phrases.size() * 16);
+    for (const std::string& phrase : loaded.phrases) {
+        const std::wstring wide = phrasecount::toolkit::WideFromGbk(phrase);
+        SendMessageW(form.stock_list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+    }
+    SendMessageW(form.stock_list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(form.stock_list, nullptr, TRUE);
+    Pump();
+    std::printf("stock list box, %d phrases: read and shown %.1f ms\n",
+                static_cast<int>(SendMessageW(form.stock_list, LB_GETCOUNT, 0, 0)),
+                Milliseconds(start));
+    DeleteFileA(path.c_str());
+}
 
 }  // namespace
 
@@ -101,6 +162,7 @@ int main() {
         std::printf("page of %zu KB: result pane %.1f ms, stock edit box %.1f ms\n", size >> 10,
                     ours, Milliseconds(start));
     }
+    ListBench(*form, 1000000);
     phrasecount::toolkit::Application->Finalize();
     return 0;
 }
