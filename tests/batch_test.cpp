@@ -15,10 +15,10 @@
 
 #include "batch/batch_run.h"
 #include "batch/exit_status.h"
-#include "batch/gbk_text.h"
 #include "batch/page_count.h"
 #include "batch/terminal_text.h"
 #include "batch/verification.h"
+#include "gbk/to_utf8.h"
 #include "lookup/error_text.h"
 #include "lookup/search_host.h"
 #include "tests/batch_support.h"
@@ -27,7 +27,6 @@
 namespace phrasecount {
 namespace {
 
-using batch::Escapes;
 using testing_support::kPages;
 using testing_support::kPiece;
 using testing_support::kTime;
@@ -179,8 +178,8 @@ TEST(BatchText, GbkBecomesUtf8AndEveryOtherByteAnEscape) {
          std::string("\0\x01\x1B\x07\x1F\x7F", 6)},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(batch::GbkToUtf8(c.gbk, Escapes::BytesAndBreaks), c.tsv) << c.gbk;
-        EXPECT_EQ(batch::GbkToUtf8(c.gbk, Escapes::Bytes), c.json) << c.gbk;
+        EXPECT_EQ(GbkToUtf8(c.gbk, GbkEscapes::BytesAndBreaks), c.tsv) << c.gbk;
+        EXPECT_EQ(GbkToUtf8(c.gbk, GbkEscapes::Bytes), c.json) << c.gbk;
     }
 }
 
