@@ -14,6 +14,7 @@
 #include "lookup/phrase_file.h"
 #include "lookup/search_host.h"
 #include "net/http_client.h"
+#include "net/page_fetch.h"
 #include "options.h"
 #include "page_count.h"
 #include "platform/output_file.h"
@@ -33,7 +34,7 @@ namespace phrasecount::batch {
 namespace {
 
 // Whether all of the text was written.
-bool Say(int fd, std::string_view text) { return !WriteAll(fd, text); }
+bool Say(int fd, std::string_view text) { return WriteAll(fd, text).has_value(); }
 
 // Every message starts with the program's name, as those of grep and curl do.
 void Complain(int fd, std::string_view message) { Say(fd, ProgramMessage(kProgramName, message)); }
@@ -102,26 +103,24 @@ class Fetcher final : public PageFetcher {
 
     FetchResult Get(const std::string& address) override {
         net::HttpResult answer = client_.Get(address);
-        if (answer.stopped) {
+        if (!answer && answer.error().stopped) {
             stopped_ = true;
             RequestStop();
-            return {false, {}, std::move(answer.error)};
+            return net::PageOf(std::move(answer));
         }
         blocked_ = false;
-        if (answer.ok && IsVerificationPage(answer.body)) {
+        if (answer && IsVerificationPage(answer->body)) {
             Block(address);
-            return {false,
-                    {},
-                    "the service asks for verification (" + std::string(kVerificationTitle) + ")"};
+            return Fail("the service asks for verification (" + std::string(kVerificationTitle) +
+                        ")");
         }
-        if (!answer.ok && !answer.location.empty() && LeadsToVerification(answer.location)) {
-            Block(answer.location);
-            return {false,
-                    {},
-                    "the server answered " + std::to_string(answer.status) +
-                        ", to a verification page: " + answer.location};
+        if (!answer && !answer.error().location.empty() &&
+            LeadsToVerification(answer.error().location)) {
+            Block(answer.error().location);
+            return Fail("the server answered " + std::to_string(answer.error().status) +
+                        ", to a verification page: " + answer.error().location);
         }
-        return {answer.ok, std::move(answer.body), std::move(answer.error)};
+        return net::PageOf(std::move(answer));
     }
 
     // Whether the last fetch met a verification page, and where a person can answer it.
@@ -253,9 +252,10 @@ class Recorder final : public LogSink, public RunObserver {
     bool Keep(RecordFile& file, std::string_view bytes) {
         if (shares_terminal_) progress_.Clear();
         if (!write_error_.empty()) return false;
-        if (file.Write(bytes)) return true;
+        const Result<void> wrote = file.Write(bytes);
+        if (wrote) return true;
         // Nothing more can be kept: STOP, which the run takes right after this phrase.
-        write_error_ = file.error();
+        write_error_ = wrote.error();
         RequestStop();
         return false;
     }
@@ -285,8 +285,8 @@ class Recorder final : public LogSink, public RunObserver {
 int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Streams& streams) {
     const ParsedCommandLine command = ParseCommandLine(arguments);
     // Help and the version that did not reach their reader are a failure too.
-    if (const SystemFailure failure = WriteAll(streams.output, command.out_text))
-        return BadInput(streams, "Cannot write standard output. " + *failure);
+    if (const Result<void> wrote = WriteAll(streams.output, command.out_text); !wrote)
+        return BadInput(streams, "Cannot write standard output. " + wrote.error());
     Say(streams.error, command.err_text);
     if (!command.run) return command.status;
     const Options& options = command.options;
@@ -294,18 +294,20 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
     // The host first, as the window refuses a bad one before anything else.
     const SearchHostSetting host =
         options.host ? ParseSearchHost(*options.host, "--host") : SearchHost();
-    if (!host.ok()) return BadInput(streams, host.error);
+    if (!host) return BadInput(streams, host.error());
 
     // The phrases stay in the file's text: a list of a million costs its bytes and an
     // offset each, not a string each.
-    const PhraseFileText text = options.phrase_file == "-" ? ReadPhraseInput(streams.input)
-                                                           : ReadPhraseFile(options.phrase_file);
-    if (!text.error.empty()) return BadInput(streams, text.error);
+    const Result<PhraseFileText> read = options.phrase_file == "-"
+                                            ? ReadPhraseInput(streams.input)
+                                            : ReadPhraseFile(options.phrase_file);
+    if (!read) return BadInput(streams, read.error());
+    const PhraseFileText& text = *read;
     const std::string list_name = options.phrase_file == "-"
                                       ? "standard input"
                                       : "file \"" + FullPath(options.phrase_file) + "\"";
-    if (const std::string nul = NulByteRefusal(text.bytes, list_name); !nul.empty())
-        return BadInput(streams, nul);
+    if (const Result<void> whole = NulByteRefusal(text.bytes, list_name); !whole)
+        return BadInput(streams, whole.error());
     if (OutputIsTheList(options, streams.input))
         return BadInput(streams, "The output file \"" + FullPath(options.output) +
                                      "\" is the phrase list (" + list_name +
@@ -328,41 +330,46 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
     if (options.resume) {
         const FileRead earlier =
             ReadSharedFile(options.output, std::numeric_limits<std::size_t>::max());
-        if (earlier.failure == FileFailure::None) {
+        if (earlier) {
             const FileRead marks =
                 marked ? ReadSharedFile(marks_path, std::numeric_limits<std::size_t>::max())
-                       : FileRead{};
-            recorded = ReadRecorded(options.format, earlier.bytes, phrases_of_file,
-                                    marks.failure == FileFailure::None ? marks.bytes : "");
-            if (!recorded.error.empty())
+                       : FileRead(std::string());
+            const Result<Recorded> read_back = ReadRecorded(
+                options.format, *earlier, phrases_of_file, marks ? std::string_view(*marks) : "");
+            if (!read_back)
                 return BadInput(streams, "Cannot resume from file \"" + FullPath(options.output) +
-                                             "\". " + recorded.error);
+                                             "\". " + read_back.error());
+            recorded = *read_back;
             keep_bytes = static_cast<long long>(recorded.keep_bytes);
             keep_mark_bytes = static_cast<long long>(recorded.keep_mark_bytes);
-            if (marked && recorded.records == 0 && !earlier.bytes.empty())
+            if (marked && recorded.records == 0 && !earlier->empty())
                 Say(streams.error, "phrasecount-batch: \"" + FullPath(marks_path) +
                                        "\" proves no record of \"" + FullPath(options.output) +
                                        "\" whole; the run starts again from the first phrase\n");
         } else if (PathExists(options.output)) {
-            return BadInput(
-                streams, "Cannot resume from file \"" + FullPath(options.output) + "\". " +
-                             (earlier.reason.empty() ? "It is too large to load" : earlier.reason));
+            return BadInput(streams, "Cannot resume from file \"" + FullPath(options.output) +
+                                         "\". " +
+                                         (earlier.error().reason.empty() ? "It is too large to load"
+                                                                         : earlier.error().reason));
         }
     }
 
     // Records in UTF-8 (Tsv, Jsonl) are shown as such on a Windows console.
     RecordFile file(streams.output, options.format == Format::Log ? TextCode::Gbk : TextCode::Utf8);
     if (!options.output.empty()) {
-        const std::string error = RecordFile::Open(options.output, keep_bytes, file);
-        if (!error.empty()) return BadInput(streams, error);
+        if (const Result<void> opened = RecordFile::Open(options.output, keep_bytes, file); !opened)
+            return BadInput(streams, opened.error());
     }
     RecordFile marks(-1);
     if (marked) {
-        const std::string error = RecordFile::Open(marks_path, keep_mark_bytes, marks);
-        if (!error.empty()) return BadInput(streams, error);
+        if (const Result<void> opened = RecordFile::Open(marks_path, keep_mark_bytes, marks);
+            !opened)
+            return BadInput(streams, opened.error());
     }
-    if (keep_bytes <= 0 && !file.Write(FileHeader(options.format)))
-        return BadInput(streams, file.error());
+    if (keep_bytes <= 0) {
+        if (const Result<void> wrote = file.Write(FileHeader(options.format)); !wrote)
+            return BadInput(streams, wrote.error());
+    }
 
     StopRequests stop_requests;
     ResizeNotice resizes;
@@ -392,7 +399,7 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
                .fetch = fetcher,
                .events = events,
                .pause = progress_pause,
-               .search_host = host.host,
+               .search_host = *host,
                .observer = &recorder});
     progress.Finish();
 

@@ -558,7 +558,7 @@ TEST_F(BatchTest, BadInputEndsWithStatusTwoAndTheErrorBoxText) {
 
     // The host: the window's text for the same value, naming where it came from.
     const std::string bad_host = "bad/host";
-    const std::string host_text = name + ErrorBoxText(ParseSearchHost(bad_host).error) + "\n";
+    const std::string host_text = name + ErrorBoxText(ParseSearchHost(bad_host).error()) + "\n";
     EXPECT_EQ(Run({list, "--host", bad_host}, 0, false), 2);
     EXPECT_EQ(err.rfind(name + "--host \"bad/host\" is not a host name", 0), 0u) << err;
     {
