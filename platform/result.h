@@ -20,8 +20,7 @@ struct Failure {
 // What a step returns when it fails: `return Fail("It belongs to another user");`.
 inline Failure<std::string> Fail(std::string reason) { return {std::move(reason)}; }
 template <class E>
-    requires(!std::is_convertible_v<E, std::string>)
-Failure<E> Fail(E reason) {
+requires(!std::is_convertible_v<E, std::string>) Failure<E> Fail(E reason) {
     return {std::move(reason)};
 }
 
@@ -36,13 +35,12 @@ template <class T, class E = std::string>
 class [[nodiscard]] Result {
   public:
     template <class U = T>
-        requires std::is_constructible_v<T, U&&> &&
-                 (!detail::kIsFailure<std::remove_cvref_t<U>>) &&
-                 (!std::is_same_v<std::remove_cvref_t<U>, Result>)
-    Result(U&& value) : state_(std::in_place_index<0>, std::forward<U>(value)) {}
+    requires std::is_constructible_v<T, U&&> &&(!detail::kIsFailure<std::remove_cvref_t<U>>)&&(
+        !std::is_same_v<std::remove_cvref_t<U>, Result>)Result(U&& value)
+        : state_(std::in_place_index<0>, std::forward<U>(value)) {}
     template <class F>
-        requires std::is_constructible_v<E, F&&>
-    Result(Failure<F> failure) : state_(std::in_place_index<1>, std::move(failure.reason)) {}
+    requires std::is_constructible_v<E, F&&> Result(Failure<F> failure)
+        : state_(std::in_place_index<1>, std::move(failure.reason)) {}
 
     bool has_value() const { return state_.index() == 0; }
     explicit operator bool() const { return has_value(); }
@@ -72,8 +70,8 @@ class [[nodiscard]] Result<void, E> {
   public:
     Result() = default;
     template <class F>
-        requires std::is_constructible_v<E, F&&>
-    Result(Failure<F> failure) : reason_(std::in_place, std::move(failure.reason)) {}
+    requires std::is_constructible_v<E, F&&> Result(Failure<F> failure)
+        : reason_(std::in_place, std::move(failure.reason)) {}
 
     bool has_value() const { return !reason_.has_value(); }
     explicit operator bool() const { return has_value(); }
