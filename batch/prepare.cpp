@@ -36,16 +36,19 @@ struct ResumePoint {
 Result<ResumePoint> FindResumePoint(const Options& options, const PhraseIndex& phrases,
                                     const std::string& marks_path, const Streams& streams) {
     if (!options.resume) return ResumePoint{};
-    const FileRead earlier = ReadSharedFile(options.output, std::numeric_limits<std::size_t>::max());
-    const std::string cannot_resume = "Cannot resume from file \"" + FullPath(options.output) + "\". ";
+    const FileRead earlier =
+        ReadSharedFile(options.output, std::numeric_limits<std::size_t>::max());
+    const std::string cannot_resume =
+        "Cannot resume from file \"" + FullPath(options.output) + "\". ";
     if (!earlier) {
         if (!PathExists(options.output)) return ResumePoint{};
         const std::string& reason = earlier.error().reason;
         return Fail(cannot_resume + (reason.empty() ? "It is too large to load" : reason));
     }
     const bool marked = !marks_path.empty();
-    const FileRead marks = marked ? ReadSharedFile(marks_path, std::numeric_limits<std::size_t>::max())
-                                  : FileRead(std::string());
+    const FileRead marks = marked
+                               ? ReadSharedFile(marks_path, std::numeric_limits<std::size_t>::max())
+                               : FileRead(std::string());
     const Result<Recorded> recorded =
         ReadRecorded(options.format, *earlier, phrases, marks ? std::string_view(*marks) : "");
     if (!recorded) return Fail(cannot_resume + recorded.error());
@@ -89,8 +92,7 @@ Result<PreparedBatch> PrepareBatch(const Options& options, const Streams& stream
     const bool marked =
         options.format == Format::Log && !options.output.empty() && !NamesADevice(options.output);
     const std::string marks_path = marked ? MarksPath(options.output) : std::string();
-    const Result<ResumePoint> resume =
-        FindResumePoint(options, batch.phrases, marks_path, streams);
+    const Result<ResumePoint> resume = FindResumePoint(options, batch.phrases, marks_path, streams);
     if (!resume) return Fail(resume.error());
     batch.first = resume->records;
 

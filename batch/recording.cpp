@@ -32,7 +32,8 @@ void LogRecords::AppendLine(std::string_view line) {
     }
     if (!keeper_.Keep(file_, record) || marks_ == nullptr) return;
     const long long end = file_.Position();
-    if (end >= 0) keeper_.Keep(*marks_, RecordMark(number, static_cast<std::uint64_t>(end), record));
+    if (end >= 0)
+        keeper_.Keep(*marks_, RecordMark(number, static_cast<std::uint64_t>(end), record));
 }
 
 void RunCount::PhraseDone(const PhraseOutcome& outcome) {
@@ -47,11 +48,11 @@ void RunCount::PhraseDone(const PhraseOutcome& outcome) {
 }
 
 void FormatRecords::PhraseDone(const PhraseOutcome& outcome) {
-    keeper_.Keep(file_, FormatRecord(format_, {RecordNumber(first_, outcome.index), outcome.phrase,
-                                               outcome.fragment, outcome.ok, outcome.failure,
-                                               !outcome.ok && watch_.blocked(),
-                                               outcome.ok ? PageCount(result_.text())
-                                                          : std::nullopt}));
+    keeper_.Keep(
+        file_, FormatRecord(format_,
+                            {RecordNumber(first_, outcome.index), outcome.phrase, outcome.fragment,
+                             outcome.ok, outcome.failure, !outcome.ok && watch_.blocked(),
+                             outcome.ok ? PageCount(result_.text()) : std::nullopt}));
 }
 
 void FailureReasons::PhraseDone(const PhraseOutcome& outcome) {

@@ -138,7 +138,8 @@ class FailureReasons final : public RunObserver {
 // The progress line, drawn again as each phrase is done.
 class ProgressDriver final : public RunObserver {
   public:
-    ProgressDriver(Progress& progress, const RunCount& count) : progress_(progress), count_(count) {}
+    ProgressDriver(Progress& progress, const RunCount& count)
+        : progress_(progress), count_(count) {}
     void PhraseDone(const PhraseOutcome&) override {
         progress_.PhraseDone(count_.done(), count_.failures());
     }
