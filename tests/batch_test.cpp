@@ -535,6 +535,42 @@ TEST_F(BatchTest, TheTenthFailureEndsTheRunWithStatusOne) {
     EXPECT_EQ(Run({WritePhrases(phrases), "-o", out.string()}), 0);
 }
 
+// Where two endings meet, which one the exit status and the summary tell.
+TEST(BatchEnding, EachEndHasItsExitStatus) {
+    using End = batch::RunTally::End;
+    struct Case {
+        const char* name;
+        batch::RunEnd run;
+        int status;
+        End end;
+    };
+    const Case cases[] = {
+        {"the list done", {.list_done = true}, 0, End::ListDone},
+        {"the list done, some failed", {.list_done = true, .failures = 9}, 3, End::ListDone},
+        {"the tenth failure on the last phrase",
+         {.list_done = true, .failures = 10},
+         1,
+         End::FailureLimit},
+        {"the tenth failure is the third verification page",
+         {.failures = 10, .asked_to_verify = true},
+         1,
+         End::FailureLimit},
+        {"verification pages", {.failures = 3, .asked_to_verify = true}, 4, End::Verification},
+        {"verification pages to the list's end",
+         {.list_done = true, .failures = 3, .asked_to_verify = true},
+         3,
+         End::ListDone},
+        {"Ctrl+C", {.failures = 1, .signal = 2}, 130, End::Stopped},
+        {"SIGTERM", {.signal = 15}, 143, End::Stopped},
+        {"a stop after the last phrase", {.list_done = true, .signal = 2}, 0, End::ListDone},
+    };
+    for (const Case& c : cases) {
+        const batch::Ending ending = batch::EndingOf(c.run);
+        EXPECT_EQ(ending.status, c.status) << c.name;
+        EXPECT_EQ(ending.end, c.end) << c.name;
+    }
+}
+
 TEST_F(BatchTest, PhrasesFromStandardInput) {
     int pipe_fds[2];
     ASSERT_EQ(::pipe(pipe_fds), 0);
