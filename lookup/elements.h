@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/result.h"
+
 // The window's elements as the lookup run sees them. All text is GBK bytes. Every call
 // happens on the one user-interface thread.
 namespace phrasecount {
@@ -44,11 +46,8 @@ class PhraseDisplay {
     virtual void ShowPhrase(std::string_view phrase) = 0;
 };
 
-struct FetchResult {
-    bool ok = false;
-    std::string body;   // the page text when ok
-    std::string error;  // why it failed, for logs of our own tools and tests
-};
+// The page text, or why the fetch failed (what a failed phrase's record and message say).
+using FetchResult = Result<std::string>;
 
 class PageFetcher {
   public:

@@ -39,7 +39,7 @@ TForm1::TForm1()
       ListBox1(new phrasecount::toolkit::TListBox(this)),
       Memo1(new phrasecount::toolkit::TLogPane(this)),
       Button2(new phrasecount::toolkit::TButton(this)),
-      search_host_(phrasecount::SearchHost().host),
+      search_host_(phrasecount::SearchHost().value()),
       phrase_file_(phrasecount::FullPath(phrasecount::StartupPhraseFile())),
       log_menu_(new phrasecount::LogPaneMenu(*Memo1, [this] { return phrase_file_; })) {
     SetCaption("Form1");
@@ -84,14 +84,15 @@ TForm1::TForm1()
 }
 
 void TForm1::FormCreate() {
-    phrasecount::PhraseFileResult file = phrasecount::LoadPhraseFile(phrase_file_);
-    std::string error = std::move(file.error);
+    auto file = phrasecount::LoadPhraseFile(phrase_file_);
+    std::string error = file ? std::string() : std::move(file.error());
+    std::vector<std::string> phrases = file ? std::move(*file) : std::vector<std::string>();
     ListBox1->Clear();
     {
         // The list's redrawing is held back and given back however the load ends.
         ListBox1->BeginUpdate();
         const phrasecount::ScopeExit update([this] { ListBox1->EndUpdate(); });
-        for (std::string& phrase : file.phrases) {
+        for (std::string& phrase : phrases) {
             if (!ListBox1->Add(std::move(phrase))) {
                 error = "Unable to insert a line";
                 break;

@@ -134,7 +134,7 @@ void LogPaneMenu::SaveLogAs() {
     const std::string folder = FolderOfPath(FullPath(phrase_file_()));
     QString proposed_folder = QFile::decodeName(QByteArray::fromStdString(folder));
     FolderAlias alias;
-    if (QFile::encodeName(proposed_folder).toStdString() != folder && !alias.Open(folder))
+    if (QFile::encodeName(proposed_folder).toStdString() != folder && alias.Open(folder))
         proposed_folder = QString::fromLatin1(alias.path());
     const QString path = ask_path(pane_.window(), ProposedLogFile(proposed_folder));
     if (path.isEmpty()) return;
@@ -146,12 +146,12 @@ void LogPaneMenu::SaveLogAs() {
 
 void LogPaneMenu::OpenRunsFolder() {
     const RunsFolderChoice folder = RunsFolderToShow();
-    if (!folder.error.empty()) {
-        toolkit::ShowErrorBox(folder.error);
+    if (!folder) {
+        toolkit::ShowErrorBox(folder.error());
         return;
     }
-    if (!open_folder(QUrl::fromLocalFile(QString::fromLocal8Bit(folder.path)))) {
-        toolkit::ShowErrorBox("Cannot open folder \"" + folder.path +
+    if (!open_folder(QUrl::fromLocalFile(QString::fromLocal8Bit(*folder)))) {
+        toolkit::ShowErrorBox("Cannot open folder \"" + *folder +
                               "\". No program to show folders was found");
     }
 }

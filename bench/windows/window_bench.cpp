@@ -89,20 +89,21 @@ void ListBench(BenchForm& form, int phrases) {
         std::fclose(file);
     }
     Clock::time_point start = Clock::now();
-    phrasecount::PhraseFileResult loaded = phrasecount::LoadPhraseFile(path);
+    auto loaded = phrasecount::LoadPhraseFile(path);
+    if (!loaded) return;
     const double read = Milliseconds(start);
     form.list->BeginUpdate();
-    for (std::string& phrase : loaded.phrases) form.list->Add(std::move(phrase));
+    for (std::string& phrase : *loaded) form.list->Add(std::move(phrase));
     form.list->EndUpdate();
     Pump();
     std::printf("phrase list, %d phrases: read %.1f ms, read and shown %.1f ms\n",
                 form.list->Count(), read, Milliseconds(start));
     start = Clock::now();
     loaded = phrasecount::LoadPhraseFile(path);
+    if (!loaded) return;
     SendMessageW(form.stock_list, WM_SETREDRAW, FALSE, 0);
-    SendMessageW(form.stock_list, LB_INITSTORAGE, loaded.phrases.size(),
-                 loaded.phrases.size() * 16);
-    for (const std::string& phrase : loaded.phrases) {
+    SendMessageW(form.stock_list, LB_INITSTORAGE, loaded->size(), loaded->size() * 16);
+    for (const std::string& phrase : *loaded) {
         const std::wstring wide = phrasecount::toolkit::WideFromGbk(phrase);
         SendMessageW(form.stock_list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
     }

@@ -57,18 +57,19 @@ std::optional<std::string> SaveLogFile(const std::string& path, std::string_view
     // Written beside it first, then put in its place in one step.
     const std::string part = path + ".part";
     NewFile file;
-    std::string reason;
     RemoveFile(part);
-    if (file.Create(part, reason) != NewFile::Outcome::Created) return reason;
-    if (SystemFailure failed = file.Write(bytes)) {
+    const Result<NewFile::Outcome> created = file.Create(part);
+    if (!created) return created.error();
+    if (*created != NewFile::Outcome::Created) return "\"" + part + "\" is in the way";
+    if (const Result<void> written = file.Write(bytes); !written) {
         file.Close();
         RemoveFile(part);
-        return failed;
+        return written.error();
     }
     file.Close();
-    if (SystemFailure failed = PutFileInPlace(part, path)) {
+    if (const Result<void> moved = PutFileInPlace(part, path); !moved) {
         RemoveFile(part);
-        return failed;
+        return moved.error();
     }
     return std::nullopt;
 }
@@ -91,12 +92,12 @@ void LogPaneMenu::SaveLogAs() {
 
 void LogPaneMenu::OpenRunsFolder() {
     const RunsFolderChoice folder = RunsFolderToShow();
-    if (!folder.error.empty()) {
-        toolkit::ShowErrorBox(folder.error);
+    if (!folder) {
+        toolkit::ShowErrorBox(folder.error());
         return;
     }
-    if (!open_folder(folder.path)) {
-        toolkit::ShowErrorBox("Cannot open folder \"" + folder.path +
+    if (!open_folder(*folder)) {
+        toolkit::ShowErrorBox("Cannot open folder \"" + *folder +
                               "\". No program to show folders was found");
     }
 }
