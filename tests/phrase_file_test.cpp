@@ -1,5 +1,7 @@
 #include "lookup/phrase_file.h"
 
+#include "lookup/packed_phrases.h"
+
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -51,6 +53,28 @@ TEST_P(PhraseFileSplitTest, OneLineOnePhrase) {
     Phrases indexed;
     for (std::size_t i = 0; i < index.size(); ++i) indexed.emplace_back(index[i]);
     EXPECT_EQ(indexed, GetParam().phrases);
+}
+
+// The window's list keeps its phrases end to end: each comes back with exactly its bytes,
+// whatever they hold, an empty one and one of a thousand times the others among them, across
+// the blocks' growth, and again after the list was emptied.
+TEST(PackedPhrasesTest, GivesBackEveryPhraseByteForByte) {
+    const Phrases kinds{"", "\xCD\xAC\xB3\xF0",         "a\r\nb", std::string("\0x\0", 3),
+                        "", std::string(10000, '\xB0'), "\n"};
+    Phrases added;
+    PackedPhrases packed;
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 3000; ++i) {
+            added.push_back(kinds[static_cast<std::size_t>(i) % kinds.size()] + std::to_string(i));
+            if (i % 1000 == 999) added.back().clear();
+            packed.Add(added.back());
+        }
+        ASSERT_EQ(packed.size(), added.size());
+        for (std::size_t i = 0; i < added.size(); ++i) ASSERT_EQ(packed[i], added[i]) << i;
+        packed.Clear();
+        EXPECT_EQ(packed.size(), 0u);
+        added.clear();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

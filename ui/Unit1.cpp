@@ -112,19 +112,21 @@ TForm1::TForm1()
 }
 
 void TForm1::FormCreate() {
-    phrasecount::PhraseFileResult file = phrasecount::LoadPhraseFile(phrase_file_);
-    std::string error = std::move(file.error);
+    // Each phrase goes from the file's text straight to the list: a copy of the whole list
+    // on the way there would cost a million phrases twice their memory.
+    const phrasecount::PhraseFileText file = phrasecount::ReadPhraseFile(phrase_file_);
+    std::string error = file.error;
     ListBox1->Clear();
     {
         // The list's redrawing is held back and given back however the load ends.
         ListBox1->BeginUpdate();
         const phrasecount::ScopeExit update([this] { ListBox1->EndUpdate(); });
-        for (std::string& phrase : file.phrases) {
-            if (!ListBox1->Add(std::move(phrase))) {
-                error = "Unable to insert a line";
-                break;
-            }
-        }
+        bool refused = false;
+        phrasecount::ForEachPhrase(file.bytes, [&](std::string_view phrase) {
+            if (refused || ListBox1->Add(std::string(phrase))) return;
+            refused = true;
+            error = "Unable to insert a line";
+        });
     }
     if (!error.empty()) phrasecount::toolkit::ShowErrorBox(error);
 }

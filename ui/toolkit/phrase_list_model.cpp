@@ -1,7 +1,5 @@
 #include "phrase_list_model.h"
 
-#include <utility>
-
 #include "gbk.h"
 
 namespace phrasecount::toolkit {
@@ -17,22 +15,22 @@ QVariant PhraseListModel::data(const QModelIndex& index, int role) const {
 
 void PhraseListModel::Clear() {
     if (update_depth_ > 0) {
-        items_.clear();
+        items_.Clear();
         return;
     }
     beginResetModel();
-    items_.clear();
+    items_.Clear();
     endResetModel();
 }
 
-void PhraseListModel::Add(std::string item) {
+void PhraseListModel::Add(std::string_view item) {
     if (update_depth_ > 0) {
-        items_.push_back(std::move(item));
+        items_.Add(item);
         return;
     }
     const int row = rowCount();
     beginInsertRows({}, row, row);
-    items_.push_back(std::move(item));
+    items_.Add(item);
     endInsertRows();
 }
 
