@@ -53,6 +53,22 @@ void Describe(QWidget& control, const char* name, const char* description) {
     control.setAccessibleDescription(QString::fromUtf8(description));
 }
 
+// The phrases of a phrase file's text into the list, in order; false when the list refused
+// one, the phrases before it staying. A list that can take the text whole does (the Qt
+// list, with no copy of a million phrases on the way), any other phrase by phrase.
+template <class List>
+bool AddPhrases(List& list, std::string text) {
+    if constexpr (requires { list.AddPhrases(std::move(text)); }) {
+        return list.AddPhrases(std::move(text));
+    } else {
+        bool refused = false;
+        phrasecount::ForEachPhrase(text, [&](std::string_view phrase) {
+            refused = refused || !list.Add(std::string(phrase));
+        });
+        return !refused;
+    }
+}
+
 }  // namespace
 
 TForm1::TForm1()
@@ -112,21 +128,14 @@ TForm1::TForm1()
 }
 
 void TForm1::FormCreate() {
-    // Each phrase goes from the file's text straight to the list: a copy of the whole list
-    // on the way there would cost a million phrases twice their memory.
-    const phrasecount::PhraseFileText file = phrasecount::ReadPhraseFile(phrase_file_);
-    std::string error = file.error;
+    phrasecount::PhraseFileText file = phrasecount::ReadPhraseFile(phrase_file_);
+    std::string error = std::move(file.error);
     ListBox1->Clear();
     {
         // The list's redrawing is held back and given back however the load ends.
         ListBox1->BeginUpdate();
         const phrasecount::ScopeExit update([this] { ListBox1->EndUpdate(); });
-        bool refused = false;
-        phrasecount::ForEachPhrase(file.bytes, [&](std::string_view phrase) {
-            if (refused || ListBox1->Add(std::string(phrase))) return;
-            refused = true;
-            error = "Unable to insert a line";
-        });
+        if (!AddPhrases(*ListBox1, std::move(file.bytes))) error = "Unable to insert a line";
     }
     if (!error.empty()) phrasecount::toolkit::ShowErrorBox(error);
 }

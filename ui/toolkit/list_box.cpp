@@ -4,6 +4,7 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 namespace phrasecount::toolkit {
 namespace {
@@ -54,6 +55,11 @@ bool TListBox::Add(std::string item) {
     } catch (const std::length_error&) {
         return false;
     }
+}
+
+bool TListBox::AddPhrases(std::string text) {
+    return model_.AddText(std::move(text),
+                          static_cast<std::size_t>(std::numeric_limits<int>::max()));
 }
 
 void TListBox::BeginUpdate() { model_.BeginUpdate(); }

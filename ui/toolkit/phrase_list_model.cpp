@@ -1,5 +1,7 @@
 #include "phrase_list_model.h"
 
+#include <utility>
+
 #include "gbk.h"
 
 namespace phrasecount::toolkit {
@@ -32,6 +34,14 @@ void PhraseListModel::Add(std::string_view item) {
     beginInsertRows({}, row, row);
     items_.Add(item);
     endInsertRows();
+}
+
+bool PhraseListModel::AddText(std::string text, std::size_t most) {
+    if (update_depth_ > 0) return items_.AddText(std::move(text), most);
+    beginResetModel();
+    const bool whole = items_.AddText(std::move(text), most);
+    endResetModel();
+    return whole;
 }
 
 void PhraseListModel::BeginUpdate() {

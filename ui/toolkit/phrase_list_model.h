@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "lookup/packed_phrases.h"
@@ -21,6 +23,8 @@ class PhraseListModel : public QAbstractListModel {
     void Clear();
     // Throws what PackedPhrases::Add throws.
     void Add(std::string_view item);
+    // The phrases of a phrase file's text; see PackedPhrases::AddText.
+    bool AddText(std::string text, std::size_t most);
     // Between the two, adds tell the view nothing; the end tells it everything at once.
     void BeginUpdate();
     void EndUpdate();
