@@ -75,8 +75,8 @@ int main(int argc, char** argv) {
     }
     if (command.action == CommandLine::Action::Refuse) return Refuse(command.text);
     // A host that would change the request is refused before any window exists.
-    if (const phrasecount::SearchHostSetting host = phrasecount::SearchHost(); !host.ok())
-        return Refuse(host.error);
+    if (const phrasecount::SearchHostSetting host = phrasecount::SearchHost(); !host)
+        return Refuse(host.error());
     if (!Application->HasDisplay()) {
         Say(stderr, phrasecount::ProgramMessage(
                         kProgram,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "run_summary.h"
+
 namespace phrasecount::batch {
 
 enum ExitStatus : int {
@@ -10,5 +12,20 @@ enum ExitStatus : int {
     ExitVerification = 4,  // the run ended because the service asks for verification
     ExitSignalBase = 128,  // plus the signal that stopped the run
 };
+
+// How a run that kept all its records ended, as far as its exit status tells.
+struct RunEnd {
+    bool list_done = false;        // every phrase of the list has its record
+    int failures = 0;              // of this run
+    bool asked_to_verify = false;  // verification pages in a row ended it
+    int signal = 0;                // the stop request that ended it; 0 when none did
+};
+
+// The exit status, and how the summary line words the end.
+struct Ending {
+    RunTally::End end = RunTally::End::ListDone;
+    int status = ExitListDone;
+};
+Ending EndingOf(const RunEnd& run);
 
 }  // namespace phrasecount::batch

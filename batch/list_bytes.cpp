@@ -31,19 +31,20 @@ std::size_t LineOf(std::string_view text, std::size_t offset) {
 
 }  // namespace
 
-std::string NulByteRefusal(std::string_view text, const std::string& source) {
+Result<void> NulByteRefusal(std::string_view text, const std::string& source) {
     const std::size_t nul = text.find('\0');
     if (nul == std::string_view::npos) return {};
     const std::string head = "Cannot use " + source + " as a phrase list. ";
     if (const std::string_view encoding = MarkedEncoding(text); !encoding.empty()) {
         const std::string name(encoding);
-        return head + "It is " + name + " text (it starts with a " + name +
-               " byte-order mark), not GBK: convert it first, as with iconv -f " + name + " -t GBK";
+        return Fail(head + "It is " + name + " text (it starts with a " + name +
+                    " byte-order mark), not GBK: convert it first, as with iconv -f " + name +
+                    " -t GBK");
     }
     // cmp's wording: bytes and lines counted from 1.
-    return head + "Its byte " + std::to_string(nul + 1) + ", on line " +
-           std::to_string(LineOf(text, nul)) +
-           ", is a NUL, which no GBK text holds; the window would end the list there";
+    return Fail(head + "Its byte " + std::to_string(nul + 1) + ", on line " +
+                std::to_string(LineOf(text, nul)) +
+                ", is a NUL, which no GBK text holds; the window would end the list there");
 }
 
 }  // namespace phrasecount::batch

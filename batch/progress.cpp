@@ -71,7 +71,7 @@ void Progress::Draw(const std::string& line) {
         const std::size_t blanks = drawn_width_ - shown.size();
         text += std::string(blanks, ' ') + std::string(blanks, '\b');
     }
-    WriteAll(fd_, text);  // a terminal that is gone is no matter: the records are
+    (void)WriteAll(fd_, text);  // a terminal that is gone is no matter: the records are
     drawn_ = true;
     drawn_width_ = shown.size();
     StopRequests::SetLineOpen(true);
@@ -79,8 +79,8 @@ void Progress::Draw(const std::string& line) {
 
 void Progress::Clear() {
     if (!drawn_) return;
-    WriteAll(fd_,
-             escapes_ ? std::string("\r\x1b[K") : "\r" + std::string(drawn_width_, ' ') + "\r");
+    (void)WriteAll(
+        fd_, escapes_ ? std::string("\r\x1b[K") : "\r" + std::string(drawn_width_, ' ') + "\r");
     drawn_ = false;
     drawn_width_ = 0;
     StopRequests::SetLineOpen(false);
@@ -88,7 +88,7 @@ void Progress::Clear() {
 
 void Progress::Finish() {
     if (!drawn_) return;
-    WriteAll(fd_, "\n");
+    (void)WriteAll(fd_, "\n");
     drawn_ = false;
     drawn_width_ = 0;
     StopRequests::SetLineOpen(false);

@@ -20,11 +20,10 @@ class RecordFile {
     RecordFile& operator=(const RecordFile&) = delete;
 
     // Creates or empties the file; with keep_bytes >= 0 keeps that many bytes of it instead
-    // and appends after them. Gives the error box text when it cannot.
-    static std::string Open(const std::string& path, long long keep_bytes, RecordFile& file);
+    // and appends after them. The reasons are the error box's text.
+    static Result<void> Open(const std::string& path, long long keep_bytes, RecordFile& file);
 
-    bool Write(std::string_view bytes);
-    const std::string& error() const { return error_; }
+    Result<void> Write(std::string_view bytes);
     int descriptor() const { return fd_; }
 
     // Where the next byte goes in a file; -1 for a pipe or a terminal.
@@ -35,7 +34,6 @@ class RecordFile {
     TextCode code_ = TextCode::Gbk;
     bool owned_ = false;
     std::string path_;
-    std::string error_;
 };
 
 }  // namespace phrasecount::batch

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "gbk_text.h"
+#include "gbk/to_utf8.h"
 #include "lookup/lookup_run.h"
 #include "page_count.h"
 
@@ -43,11 +43,11 @@ std::string Outcome(const Record& record) {
 std::string PhraseField(Format format, std::string_view phrase) {
     switch (format) {
         case Format::Tsv:
-            return GbkToUtf8(phrase, Escapes::BytesAndBreaks);
+            return GbkToUtf8(phrase, GbkEscapes::BytesAndBreaks);
         case Format::Csv:
-            return GbkToUtf8(phrase, Escapes::BytesAndControls);
+            return GbkToUtf8(phrase, GbkEscapes::BytesAndControls);
         default:
-            return GbkToUtf8(phrase, Escapes::Bytes);
+            return GbkToUtf8(phrase, GbkEscapes::Bytes);
     }
 }
 
@@ -60,8 +60,8 @@ std::string FormatRecord(Format format, const Record& record) {
             for (const std::string& field :
                  {PhraseField(format, record.phrase),
                   record.count ? std::to_string(*record.count) : std::string(),
-                  GbkToUtf8(record.fragment, Escapes::BytesAndBreaks),
-                  GbkToUtf8(Outcome(record), Escapes::BytesAndBreaks)}) {
+                  GbkToUtf8(record.fragment, GbkEscapes::BytesAndBreaks),
+                  GbkToUtf8(Outcome(record), GbkEscapes::BytesAndBreaks)}) {
                 row += '\t';
                 row += field;
             }
@@ -75,8 +75,8 @@ std::string FormatRecord(Format format, const Record& record) {
             object["phrase"] = PhraseField(format, record.phrase);
             object["count"] = record.count ? nlohmann::ordered_json(*record.count)
                                            : nlohmann::ordered_json(nullptr);
-            object["fragment"] = GbkToUtf8(record.fragment, Escapes::Bytes);
-            object["outcome"] = GbkToUtf8(Outcome(record), Escapes::Bytes);
+            object["fragment"] = GbkToUtf8(record.fragment, GbkEscapes::Bytes);
+            object["outcome"] = GbkToUtf8(Outcome(record), GbkEscapes::Bytes);
             return object.dump() + '\n';
         }
         case Format::Csv: {
@@ -85,8 +85,8 @@ std::string FormatRecord(Format format, const Record& record) {
             std::string row = std::to_string(record.number);
             for (std::string field : {PhraseField(format, record.phrase),
                                       record.count ? std::to_string(*record.count) : std::string(),
-                                      GbkToUtf8(record.fragment, Escapes::BytesAndControls),
-                                      GbkToUtf8(Outcome(record), Escapes::BytesAndControls)}) {
+                                      GbkToUtf8(record.fragment, GbkEscapes::BytesAndControls),
+                                      GbkToUtf8(Outcome(record), GbkEscapes::BytesAndControls)}) {
                 row += ',';
                 row += CsvField(std::move(field));
             }

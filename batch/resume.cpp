@@ -10,11 +10,7 @@ namespace {
 
 constexpr std::string_view kNotThisList = "It does not hold the records of this phrase list";
 
-Recorded NotThisList() {
-    Recorded refused;
-    refused.error = kNotThisList;
-    return refused;
-}
+Failure<std::string> NotThisList() { return Fail(std::string(kNotThisList)); }
 
 bool StartsWith(std::string_view text, std::string_view head) {
     return text.substr(0, head.size()) == head;
@@ -48,7 +44,8 @@ bool ParseMark(std::string_view line, std::uint64_t& number, std::uint64_t& end,
 }
 
 // The records the marks prove, from the first on; the first mark that does not hold ends it.
-Recorded ReadLog(std::string_view file, const PhraseIndex& phrases, std::string_view marks) {
+Result<Recorded> ReadLog(std::string_view file, const PhraseIndex& phrases,
+                         std::string_view marks) {
     Recorded recorded;
     // Not this list's log at all: refused rather than written over.
     if (!file.empty()) {
@@ -81,8 +78,8 @@ Recorded ReadLog(std::string_view file, const PhraseIndex& phrases, std::string_
 
 // Tsv and Jsonl: one record per LF-ended line; the phrase field must be the list's.
 template <class PhraseOf>
-Recorded ReadLines(Format format, std::string_view file, std::size_t from,
-                   const PhraseIndex& phrases, PhraseOf phrase_of) {
+Result<Recorded> ReadLines(Format format, std::string_view file, std::size_t from,
+                           const PhraseIndex& phrases, PhraseOf phrase_of) {
     Recorded recorded;
     recorded.keep_bytes = from;
     std::size_t pos = from;
@@ -132,9 +129,9 @@ bool JsonFields(std::string_view line, long long& number, std::string& phrase) {
 
 // Csv: a record ends at the first CR LF outside quotes, so a fragment's line breaks stay
 // inside their record. The second field is the phrase, unquoted first.
-Recorded ReadCsv(std::string_view file, const PhraseIndex& phrases) {
+Result<Recorded> ReadCsv(std::string_view file, const PhraseIndex& phrases) {
     const std::string_view header = FileHeader(Format::Csv);
-    if (StartsWith(header, file)) return {};  // no header yet, or part of it
+    if (StartsWith(header, file)) return Recorded{};  // no header yet, or part of it
     if (!StartsWith(file, header)) return NotThisList();
     Recorded recorded;
     recorded.keep_bytes = header.size();
@@ -183,14 +180,14 @@ std::string RecordMark(long long number, std::uint64_t end, std::string_view rec
     return std::to_string(number) + ' ' + std::to_string(end) + ' ' + hash + '\n';
 }
 
-Recorded ReadRecorded(Format format, std::string_view file, const PhraseIndex& phrases,
-                      std::string_view marks) {
+Result<Recorded> ReadRecorded(Format format, std::string_view file, const PhraseIndex& phrases,
+                              std::string_view marks) {
     switch (format) {
         case Format::Log:
             return ReadLog(file, phrases, marks);
         case Format::Tsv: {
             const std::string_view header = FileHeader(format);
-            if (StartsWith(header, file)) return {};  // no header yet, or part of it
+            if (StartsWith(header, file)) return Recorded{};  // no header yet, or part of it
             if (!StartsWith(file, header)) return NotThisList();
             return ReadLines(format, file, header.size(), phrases, TsvFields);
         }
@@ -199,7 +196,7 @@ Recorded ReadRecorded(Format format, std::string_view file, const PhraseIndex& p
         case Format::Csv:
             return ReadCsv(file, phrases);
     }
-    return {};
+    return Recorded{};
 }
 
 }  // namespace phrasecount::batch

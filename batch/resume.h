@@ -17,8 +17,6 @@ struct Recorded {
     std::size_t records = 0;  // the run goes on with the phrase after these
     std::size_t keep_bytes = 0;
     std::size_t keep_mark_bytes = 0;  // of the log format's marks file
-    std::string error;                // the file is not this format's record of this phrase list
-    std::string notice;               // said on standard error; the run goes on
 };
 
 // A log record is the phrase, a colon, the fragment and CR LF, and a fragment may hold any
@@ -31,8 +29,8 @@ std::string RecordMark(long long number, std::uint64_t end, std::string_view rec
 // `marks` is the log format's marks file (empty when there is none); other formats' records
 // are lines of their own and need none. A log record counts only when its mark proves it
 // whole: it begins with its phrase and a colon, ends in CR LF where the mark says and has
-// the mark's hash.
-Recorded ReadRecorded(Format format, std::string_view file, const PhraseIndex& phrases,
-                      std::string_view marks = {});
+// the mark's hash. Refused when the file is not this format's record of this phrase list.
+Result<Recorded> ReadRecorded(Format format, std::string_view file, const PhraseIndex& phrases,
+                              std::string_view marks = {});
 
 }  // namespace phrasecount::batch

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "gbk_text.h"
+#include "gbk/to_utf8.h"
 
 namespace phrasecount::batch {
 namespace {
@@ -29,7 +29,7 @@ bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 void AppendText(std::string& out, std::string_view text, Charset charset) {
     switch (charset) {
         case Charset::Utf8:
-            out += GbkToUtf8(text, Escapes::Bytes);
+            out += GbkToUtf8(text, GbkEscapes::Bytes);
             return;
         case Charset::Gbk:
             for (const char c : text) {

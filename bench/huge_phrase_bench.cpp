@@ -38,7 +38,7 @@ class NoPause final : public Pause {
 class CannedFetch final : public PageFetcher {
   public:
     FetchResult Get(const std::string&) override {
-        return {true, "<html>\xCD\xF8\xD2\xB3\xD4\xBC 1,000 \xD3\xC3\xCA\xB1</html>", {}};
+        return std::string("<html>\xCD\xF8\xD2\xB3\xD4\xBC 1,000 \xD3\xC3\xCA\xB1</html>");
     }
 };
 

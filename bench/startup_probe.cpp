@@ -65,8 +65,8 @@ int main(int argc, char** argv) {
     if (mode == "--write" && argc == 4) return WritePhrases(argv[2], std::atol(argv[3]));
 
     Application->Initialize();
-    if (const phrasecount::SearchHostSetting host = phrasecount::SearchHost(); !host.ok()) {
-        phrasecount::toolkit::ShowErrorBox(host.error);
+    if (const phrasecount::SearchHostSetting host = phrasecount::SearchHost(); !host) {
+        phrasecount::toolkit::ShowErrorBox(host.error());
         return 1;
     }
     if (mode != "--list-widget") {
@@ -83,10 +83,10 @@ int main(int argc, char** argv) {
     list->setGeometry(form.ListBox1->geometry());
     list->setUniformItemSizes(true);
     form.ListBox1->hide();
-    const phrasecount::PhraseFileResult file =
-        phrasecount::LoadPhraseFile(phrasecount::kPhraseFileName);
+    const auto file = phrasecount::LoadPhraseFile(phrasecount::kPhraseFileName);
+    const std::vector<std::string> none;
     list->setUpdatesEnabled(false);
-    for (const std::string& phrase : file.phrases)
+    for (const std::string& phrase : file ? *file : none)
         list->addItem(phrasecount::toolkit::DecodeGbk(phrase));
     list->setUpdatesEnabled(true);
     FirstPaint watch(list->count());

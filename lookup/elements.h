@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "count_fragment.h"
+#include "platform/result.h"
 
 // The window's elements as the lookup run sees them. All text is GBK bytes. Every call
 // happens on the one user-interface thread.
@@ -49,11 +50,8 @@ class PhraseDisplay {
     virtual void ShowPhrase(std::string_view phrase) = 0;
 };
 
-struct FetchResult {
-    bool ok = false;
-    std::string body;   // the page text when ok
-    std::string error;  // why it failed, for logs of our own tools and tests
-};
+// The page text, or why the fetch failed (what a failed phrase's record and message say).
+using FetchResult = Result<std::string>;
 
 class PageFetcher {
   public:

@@ -1,7 +1,6 @@
 #include "lookup_run.h"
 
 #include <exception>
-#include <optional>
 
 #include "platform/scope_exit.h"
 #include "platform/system.h"
@@ -14,17 +13,17 @@ bool StopRequested = false;
 namespace {
 
 // Address, fetch and showing the page: a failure in any of them skips the rest and is
-// counted, and the pane keeps the text it had. Gives why it failed; nothing when it did not.
-std::optional<std::string> FetchIntoResultPane(const RunElements& e, const std::string& phrase) {
+// counted, and the pane keeps the text it had.
+Result<void> FetchIntoResultPane(const RunElements& e, const std::string& phrase) {
     try {
         const FetchResult page = e.fetch.Get(QueryAddress(e.search_host, phrase));
-        if (!page.ok) return page.error.empty() ? "the fetch failed" : page.error;
-        if (!e.result.ShowPage(page.body)) return "the result pane could not take the page";
-        return std::nullopt;
+        if (!page) return Fail(page.error().empty() ? "the fetch failed" : page.error());
+        if (!e.result.ShowPage(*page)) return Fail("the result pane could not take the page");
+        return {};
     } catch (const std::exception& error) {
-        return error.what();
+        return Fail(error.what());
     } catch (...) {
-        return "the fetch failed";
+        return Fail("the fetch failed");
     }
 }
 
@@ -45,8 +44,8 @@ void RunLookup(const RunElements& e) {
     for (int index = 0; index < phrase_count; ++index) {
         if (e.observer != nullptr) e.observer->PhraseStarted(index, phrase_count);
         const std::string phrase = e.phrases.Item(index);
-        const std::optional<std::string> failure = FetchIntoResultPane(e, phrase);
-        const bool shown = !failure;
+        const Result<void> fetched = FetchIntoResultPane(e, phrase);
+        const bool shown = fetched.has_value();
         if (!shown) ++FailureCount;
 
         // The fragment is cut from what the pane holds, not from the fetched bytes. A failed
@@ -56,7 +55,7 @@ void RunLookup(const RunElements& e) {
         e.phrase_box.ShowPhrase(phrase);
         if (e.observer != nullptr)
             e.observer->PhraseDone(
-                {index, phrase, fragment, shown, failure ? std::string_view(*failure) : ""});
+                {index, phrase, fragment, shown, shown ? std::string_view() : fetched.error()});
 
         if (StopRequested) return;
         e.events.ProcessMessages();

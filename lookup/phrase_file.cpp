@@ -34,35 +34,27 @@ std::string LimitText(std::size_t limit) {
 
 // The bytes, or the error box's message about `source` ("file "<full path>"", "standard
 // input").
-PhraseFileText PhraseText(FileRead read, const std::string& source, std::size_t limit) {
-    PhraseFileText result;
-    result.source = source;
+Result<PhraseFileText> PhraseText(FileRead read, const std::string& source, std::size_t limit) {
     const std::string cannot_read = "Cannot read " + source + ". ";
-    switch (read.failure) {
-        case FileFailure::None:
-            if (CountPhrases(read.bytes) > kPhraseCountLimit) {
-                result.error = cannot_read + "It holds more than the " +
-                               std::to_string(kPhraseCountLimit) +
-                               " phrases a phrase list may have";
-                break;
-            }
-            result.bytes = std::move(read.bytes);
-            break;
+    if (read) {
+        if (CountPhrases(*read) > kPhraseCountLimit)
+            return Fail(cannot_read + "It holds more than the " +
+                        std::to_string(kPhraseCountLimit) + " phrases a phrase list may have");
+        return PhraseFileText{std::move(*read), source};
+    }
+    const FileError& error = read.error();
+    switch (error.failure) {
         case FileFailure::Open:
-            result.error = "Cannot open " + source + ". " + Reason(read.reason);
-            break;
+            return Fail("Cannot open " + source + ". " + Reason(error.reason));
         case FileFailure::Read:
-            result.error = cannot_read + Reason(read.reason);
-            break;
+            return Fail(cannot_read + Reason(error.reason));
         case FileFailure::TooLarge:
-            result.error = TooLargeToLoad(source);
-            break;
+            return Fail(TooLargeToLoad(source));
         case FileFailure::OverLimit:
-            result.error = cannot_read + "It is larger than the " + LimitText(limit) +
-                           " a phrase list may have";
             break;
     }
-    return result;
+    return Fail(cannot_read + "It is larger than the " + LimitText(limit) +
+                " a phrase list may have");
 }
 
 }  // namespace
@@ -101,27 +93,21 @@ std::string TooLargeToLoad(const std::string& source) {
     return "Cannot read " + source + ". It is too large to load";
 }
 
-PhraseFileResult LoadPhraseFile(const std::string& path, std::size_t limit) {
-    PhraseFileText text = ReadPhraseFile(path, limit);
-    PhraseFileResult result;
-    if (!text.error.empty()) {
-        result.error = std::move(text.error);
-        return result;
-    }
+Result<std::vector<std::string>> LoadPhraseFile(const std::string& path, std::size_t limit) {
+    const Result<PhraseFileText> text = ReadPhraseFile(path, limit);
+    if (!text) return Fail(text.error());
     try {
-        result.phrases = SplitPhrases(text.bytes);
+        return SplitPhrases(text->bytes);
     } catch (const std::bad_alloc&) {
-        std::vector<std::string>().swap(result.phrases);
-        result.error = TooLargeToLoad(text.source);
+        return Fail(TooLargeToLoad(text->source));
     }
-    return result;
 }
 
-PhraseFileText ReadPhraseFile(const std::string& path, std::size_t limit) {
+Result<PhraseFileText> ReadPhraseFile(const std::string& path, std::size_t limit) {
     return PhraseText(ReadSharedFile(path, limit), "file \"" + FullPath(path) + "\"", limit);
 }
 
-PhraseFileText ReadPhraseInput(int descriptor, std::size_t limit) {
+Result<PhraseFileText> ReadPhraseInput(int descriptor, std::size_t limit) {
     return PhraseText(ReadStream(descriptor, limit), "standard input", limit);
 }
 

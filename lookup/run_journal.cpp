@@ -11,18 +11,14 @@ namespace {
 // Enough names for every run that can start within one millisecond.
 constexpr int kNameAttempts = 100;
 
-std::string Failure(const std::string& path, const std::string& reason) {
-    return "phrasecount: cannot write the run's journal \"" + path + "\": " + reason +
-           "; the run goes on without it";
+Failure<std::string> CannotWrite(const std::string& path, const std::string& reason) {
+    return Fail("phrasecount: cannot write the run's journal \"" + path + "\": " + reason +
+                "; the run goes on without it");
 }
 
 RunsFolderChoice RunsFolderIn(const std::optional<std::string>& state) {
-    RunsFolderChoice choice;
-    if (!state)
-        choice.error = "Neither XDG_STATE_HOME nor HOME is an absolute path";
-    else
-        choice.path = JoinedPath(JoinedPath(*state, "phrasecount"), "runs");
-    return choice;
+    if (!state) return Fail("Neither XDG_STATE_HOME nor HOME is an absolute path");
+    return JoinedPath(JoinedPath(*state, "phrasecount"), "runs");
 }
 
 }  // namespace
@@ -58,56 +54,53 @@ void RunJournal::EndRun() {
     if (depth_ > 0 && --depth_ == 0) file_.Close();
 }
 
-std::optional<std::string> RunJournal::Open() {
-    if (!folder_.error.empty()) {
-        return "phrasecount: the run's journal has no folder: " + folder_.error +
-               "; the run goes on without it";
+Result<void> RunJournal::Open() {
+    if (!folder_) {
+        return Fail("phrasecount: the run's journal has no folder: " + folder_.error() +
+                    "; the run goes on without it");
     }
-    if (SystemFailure failed = MakePrivateFolders(folder_.path)) {
-        return Failure(folder_.path, *failed);
-    }
+    const std::string& folder = *folder_;
+    if (const Result<void> made = MakePrivateFolders(folder); !made)
+        return CannotWrite(folder, made.error());
     for (int attempt = 1; attempt <= kNameAttempts; ++attempt) {
-        const std::string path = JoinedPath(folder_.path, JournalFileName(start_, attempt));
-        std::string reason;
-        switch (file_.Create(path, reason)) {
-            case NewFile::Outcome::Created:
-                path_ = path;
-                return std::nullopt;
-            case NewFile::Outcome::Exists:
-                continue;
-            case NewFile::Outcome::Failed:
-                return Failure(path, reason);
+        const std::string path = JoinedPath(folder, JournalFileName(start_, attempt));
+        const Result<NewFile::Outcome> created = file_.Create(path);
+        if (!created) return CannotWrite(path, created.error());
+        if (*created == NewFile::Outcome::Created) {
+            path_ = path;
+            return {};
         }
     }
-    return Failure(JoinedPath(folder_.path, JournalFileName(start_, 1)),
-                   "every name for this start time is taken");
+    return CannotWrite(JoinedPath(folder, JournalFileName(start_, 1)),
+                       "every name for this start time is taken");
 }
 
-std::optional<std::string> RunJournal::Append(std::string_view line) {
-    if (failed_ || depth_ == 0) return std::nullopt;
-    std::optional<std::string> failure;
+Result<void> RunJournal::Append(std::string_view line) {
+    if (failed_ || depth_ == 0) return {};
+    Result<void> appended;
     try {
-        if (!file_.IsOpen()) failure = Open();
-        if (!failure) {
+        if (!file_.IsOpen()) appended = Open();
+        if (appended) {
             std::string bytes(line);
             bytes += "\r\n";
             // One write for the whole line, so a killed program leaves whole lines.
-            if (SystemFailure failed = file_.Write(bytes)) failure = Failure(path_, *failed);
+            if (const Result<void> wrote = file_.Write(bytes); !wrote)
+                appended = CannotWrite(path_, wrote.error());
         }
     } catch (const std::exception& e) {
-        failure = Failure(path_, e.what());
+        appended = CannotWrite(path_, e.what());
     }
-    if (failure) {
+    if (!appended) {
         failed_ = true;
         file_.Close();
     }
-    return failure;
+    return appended;
 }
 
 void JournaledLog::AppendLine(std::string_view line) {
-    if (std::optional<std::string> failure = journal_.Append(line)) {
+    if (const Result<void> appended = journal_.Append(line); !appended) {
         try {
-            report_ << *failure << std::endl;
+            report_ << appended.error() << std::endl;
         } catch (...) {
             // A report that cannot be said must not cost the run its line.
         }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -13,10 +12,8 @@
 // a killed session or a closed window does not take a run's results with it.
 namespace phrasecount {
 
-struct RunsFolderChoice {
-    std::string path;   // the folder, when there is one
-    std::string error;  // why there is none, a sentence without its full stop
-};
+// The folder, or why there is none (a sentence without its full stop).
+using RunsFolderChoice = Result<std::string>;
 
 // Where the journals go: $XDG_STATE_HOME/phrasecount/runs, or ~/.local/state/phrasecount/runs
 // when XDG_STATE_HOME is unset, empty or not an absolute path (%LOCALAPPDATA% on Windows).
@@ -44,7 +41,7 @@ class RunJournal {
     // Hands the line and its CR LF to the system. When the journal cannot be written, the
     // first failure of the outermost run is returned, worded for the user; after it the
     // run's lines go nowhere and nothing more is said.
-    std::optional<std::string> Append(std::string_view line);
+    Result<void> Append(std::string_view line);
 
     // The file of the outermost run; empty before its first line or when it failed.
     const std::string& Path() const { return path_; }
@@ -62,13 +59,13 @@ class RunJournal {
     };
 
   private:
-    std::optional<std::string> Open();
+    Result<void> Open();
 
     FolderSource folder_source_;
     Clock clock_;
     int depth_ = 0;
     LocalTime start_;
-    RunsFolderChoice folder_;
+    RunsFolderChoice folder_ = std::string();
     NewFile file_;
     std::string path_;
     bool failed_ = false;

@@ -27,45 +27,44 @@ std::string Quoted(std::string_view value) {
     return out + "\"";
 }
 
-SearchHostSetting Refuse(std::string_view source, std::string_view value, std::string_view why) {
-    SearchHostSetting setting;
-    setting.error = std::string(source) + " " + Quoted(value) + " is not a host name " +
-                    "with an optional :port (" + std::string(why) + ")";
-    return setting;
+Failure<std::string> Refuse(std::string_view source, std::string_view value, std::string_view why) {
+    return Fail(std::string(source) + " " + Quoted(value) + " is not a host name " +
+                "with an optional :port (" + std::string(why) + ")");
 }
 
 }  // namespace
 
 namespace {
 
-std::string PortProblem(std::string_view port) {
-    if (port.empty()) return "the port is empty";
-    if (port.size() > 5) return "the port is out of range";
+Result<void> PortProblem(std::string_view port) {
+    if (port.empty()) return Fail("the port is empty");
+    if (port.size() > 5) return Fail("the port is out of range");
     long number = 0;
     for (char c : port) {
-        if (c < '0' || c > '9') return "the port is not a number";
+        if (c < '0' || c > '9') return Fail("the port is not a number");
         number = number * 10 + (c - '0');
     }
-    if (number < 1 || number > 65535) return "the port is out of range";
+    if (number < 1 || number > 65535) return Fail("the port is out of range");
     return {};
 }
 
 // "[" IPv6 address "]", the address as the system's own parser reads it (no zone).
-std::string Ipv6Problem(std::string_view literal) {
-    if (literal.size() < 4 || literal.back() != ']') return "the IPv6 address is not closed by ']'";
+Result<void> Ipv6Problem(std::string_view literal) {
+    if (literal.size() < 4 || literal.back() != ']')
+        return Fail("the IPv6 address is not closed by ']'");
     if (!IsIpv6Address(std::string(literal.substr(1, literal.size() - 2))))
-        return "the IPv6 address is malformed";
+        return Fail("the IPv6 address is malformed");
     return {};
 }
 
-std::string HostNameProblem(std::string_view name) {
-    if (name.empty()) return "the host is empty";
-    if (name.size() > 253) return "the host is too long";
+Result<void> HostNameProblem(std::string_view name) {
+    if (name.empty()) return Fail("the host is empty");
+    if (name.size() > 253) return Fail("the host is too long");
     for (char c : name) {
-        if (!IsHostByte(c)) return "only letters, digits, '-' and '.' may name a host";
+        if (!IsHostByte(c)) return Fail("only letters, digits, '-' and '.' may name a host");
     }
     if (name.front() == '.' || name.front() == '-' || name.find("..") != std::string_view::npos)
-        return "the host name is malformed";
+        return Fail("the host name is malformed");
     return {};
 }
 
@@ -73,7 +72,7 @@ std::string HostNameProblem(std::string_view name) {
 
 SearchHostSetting ParseSearchHost(std::string_view value, std::string_view source) {
     std::string_view name = value;
-    std::string problem;
+    Result<void> problem;
     if (!value.empty() && value.front() == '[') {
         const auto close = value.find(']');
         name = value.substr(0, close == std::string_view::npos ? value.size() : close + 1);
@@ -82,16 +81,14 @@ SearchHostSetting ParseSearchHost(std::string_view value, std::string_view sourc
         name = value.substr(0, value.find(':'));
         problem = HostNameProblem(name);
     }
-    if (problem.empty() && name.size() < value.size()) {
+    if (problem && name.size() < value.size()) {
         if (value[name.size()] != ':')
-            problem = "only a :port may follow the host";
+            problem = Fail("only a :port may follow the host");
         else
             problem = PortProblem(value.substr(name.size() + 1));
     }
-    if (!problem.empty()) return Refuse(source, value, problem);
-    SearchHostSetting setting;
-    setting.host = std::string(value);
-    return setting;
+    if (!problem) return Refuse(source, value, problem.error());
+    return std::string(value);
 }
 
 SearchHostSetting SearchHost() {

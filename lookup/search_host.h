@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/result.h"
+
 namespace phrasecount {
 
 inline constexpr std::string_view kDefaultSearchHost = "www.baidu.com";
@@ -11,11 +13,9 @@ inline constexpr const char* kSearchHostVariable = "SEARCH_HOST";
 // A host name, an IPv4 address or a bracketed IPv6 address, optionally ":port" (1-65535).
 // Anything else would change what the request line or the Host header says, or fail every
 // fetch, so it is refused before any request.
-struct SearchHostSetting {
-    std::string host;   // as it goes into the address, with ":port" when one was given
-    std::string error;  // empty when the value was accepted
-    bool ok() const { return error.empty(); }
-};
+// The host as it goes into the address, with ":port" when one was given; or why the value
+// was refused.
+using SearchHostSetting = Result<std::string>;
 
 // `source` names where the value came from in the refusal's text.
 SearchHostSetting ParseSearchHost(std::string_view value,

@@ -51,29 +51,21 @@ bool SplitAuthority(std::string_view authority, std::string& host, std::string& 
 
 }  // namespace
 
-std::optional<Address> ParseAddress(const std::string& address, std::string& error) {
+Result<Address> ParseAddress(const std::string& address) {
     const std::string_view text(address);
-    if (text.size() < kScheme.size() || !EqualsNoCase(text.substr(0, kScheme.size()), kScheme)) {
-        error = "not a plain http address: " + QuotedCut(address);
-        return std::nullopt;
-    }
-    if (!FitsARequestLine(text)) {
-        error = "bad address " + QuotedCut(address) + ": a space, control byte or # in it";
-        return std::nullopt;
-    }
+    if (text.size() < kScheme.size() || !EqualsNoCase(text.substr(0, kScheme.size()), kScheme))
+        return Fail("not a plain http address: " + QuotedCut(address));
+    if (!FitsARequestLine(text))
+        return Fail("bad address " + QuotedCut(address) + ": a space, control byte or # in it");
     const std::string_view rest = text.substr(kScheme.size());
     const std::size_t authority_end = rest.find_first_of("/?");
     const std::string_view authority = rest.substr(0, authority_end);
-    if (authority.find('@') != std::string_view::npos) {
-        error = "bad address " + QuotedCut(address) + ": credentials are not sent";
-        return std::nullopt;
-    }
+    if (authority.find('@') != std::string_view::npos)
+        return Fail("bad address " + QuotedCut(address) + ": credentials are not sent");
     Address out;
     std::string port;
-    if (!SplitAuthority(authority, out.host, port)) {
-        error = "bad address " + QuotedCut(address) + ": no host, or a malformed host or port";
-        return std::nullopt;
-    }
+    if (!SplitAuthority(authority, out.host, port))
+        return Fail("bad address " + QuotedCut(address) + ": no host, or a malformed host or port");
     if (port.empty()) port = "80";
     out.host_header = out.host;
     if (port != "80") out.host_header += ":" + port;

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <optional>
 #include <string>
+
+#include "platform/result.h"
 
 namespace phrasecount::net {
 
@@ -15,8 +16,8 @@ struct Address {
     std::string target;       // path and query, byte for byte as written: the request line's
 };
 
-// Nothing, with a readable reason in `error`, for anything but a plain http address without
-// credentials, or one whose bytes could not stand in a request line as they are.
-std::optional<Address> ParseAddress(const std::string& address, std::string& error);
+// A readable reason for anything but a plain http address without credentials, or one whose
+// bytes could not stand in a request line as they are.
+Result<Address> ParseAddress(const std::string& address);
 
 }  // namespace phrasecount::net

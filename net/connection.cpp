@@ -6,6 +6,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/write.hpp>
+#include <optional>
 
 #include "net/ascii.h"
 #include "platform/network.h"
@@ -25,39 +26,40 @@ struct Connection::Io {
     std::array<char, 64 * 1024> buffer{};
 
     // Runs the started operation until its handler has set `done`, closing the socket when
-    // the deadline passes or the stop check says so; the operation then ends aborted.
-    Status::Kind RunUntil(const bool& done, Clock::time_point deadline, const StopCheck& stop) {
+    // the deadline passes or the stop check says so; the operation then ends aborted, and
+    // which of the two ended it is returned.
+    std::optional<Fault::Kind> RunUntil(const bool& done, Clock::time_point deadline,
+                                        const StopCheck& stop) {
         context.restart();
-        Status::Kind ended = Status::kOk;
+        std::optional<Fault::Kind> ended;
         while (!done) {
-            if (ended == Status::kOk) {
+            if (!ended) {
                 if (stop && stop()) {
-                    ended = Status::kStopped;
+                    ended = Fault::kStopped;
                 } else if (Clock::now() >= deadline) {
-                    ended = Status::kTimedOut;
+                    ended = Fault::kTimedOut;
                 }
-                if (ended != Status::kOk) {
+                if (ended) {
                     resolver.cancel();
                     error_code ignored;
                     socket.close(ignored);
                 }
             }
             const auto left = std::max(deadline - Clock::now(), Clock::duration::zero());
-            context.run_one_for(ended == Status::kOk ? std::min(left, kStopCheckEvery)
-                                                     : kStopCheckEvery);
+            context.run_one_for(!ended ? std::min(left, kStopCheckEvery) : kStopCheckEvery);
         }
         return ended;
     }
 
-    Status Judge(Status::Kind ended, const error_code& error) {
-        if (ended != Status::kOk) {
+    Status Judge(std::optional<Fault::Kind> ended, const error_code& error) {
+        if (ended) {
             Close();
-            return {ended, {}};
+            return Fail(Fault{*ended, {}});
         }
         if (!error) return {};
         Close();
-        if (error == asio::error::eof) return {Status::kEnded, {}};
-        return {Status::kFailed, error.message()};
+        if (error == asio::error::eof) return Fail(Fault{Fault::kEnded, {}});
+        return Fail(Fault{Fault::kFailed, error.message()});
     }
 
     void Close() {
@@ -98,11 +100,12 @@ Connection::Status Connection::Open(const std::string& host, const std::string& 
                                   found = std::move(r);
                                   done = true;
                               });
-    Status::Kind ended = io.RunUntil(done, deadline, stop_check_);
-    if (ended != Status::kOk || error) {
+    std::optional<Fault::Kind> ended = io.RunUntil(done, deadline, stop_check_);
+    if (ended || error) {
         Status status = io.Judge(ended, error);
-        if (status.kind == Status::kFailed)
-            status.error = "could not resolve \"" + name + "\" (" + status.error + ")";
+        if (status.error().kind == Fault::kFailed)
+            status.error().reason =
+                "could not resolve \"" + name + "\" (" + status.error().reason + ")";
         return status;
     }
 
@@ -113,11 +116,12 @@ Connection::Status Connection::Open(const std::string& host, const std::string& 
     });
     ended = io.RunUntil(done, deadline, stop_check_);
     Status status = io.Judge(ended, error);
-    if (status.kind == Status::kFailed) {
-        status.error = "could not connect to " + host + ":" + port + " (" + status.error + ")";
-    } else if (status.ok()) {
+    if (status) {
         // The request goes out in one write; nothing is gained by holding it back.
         io.socket.set_option(tcp::no_delay(true), error);
+    } else if (status.error().kind == Fault::kFailed) {
+        status.error().reason =
+            "could not connect to " + host + ":" + port + " (" + status.error().reason + ")";
     }
     return status;
 }
@@ -134,7 +138,7 @@ Connection::Status Connection::Send(std::string_view bytes, Clock::time_point de
     return io.Judge(io.RunUntil(done, deadline, stop_check_), error);
 }
 
-Connection::Status Connection::Receive(std::string_view& bytes, Clock::time_point deadline) {
+Result<std::string_view, Connection::Fault> Connection::Receive(Clock::time_point deadline) {
     Io& io = *io_;
     bool done = false;
     error_code error;
@@ -144,9 +148,9 @@ Connection::Status Connection::Receive(std::string_view& bytes, Clock::time_poin
         got = n;
         done = true;
     });
-    const Status status = io.Judge(io.RunUntil(done, deadline, stop_check_), error);
-    bytes = status.ok() ? std::string_view(io.buffer.data(), got) : std::string_view();
-    return status;
+    Status status = io.Judge(io.RunUntil(done, deadline, stop_check_), error);
+    if (!status) return Fail(std::move(status).error());
+    return std::string_view(io.buffer.data(), got);
 }
 
 }  // namespace phrasecount::net

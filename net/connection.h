@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/result.h"
+
 namespace phrasecount::net {
 
 // One TCP connection to the service, kept from fetch to fetch. Every wait ends by its
@@ -16,11 +18,12 @@ class Connection {
     using Clock = std::chrono::steady_clock;
     using StopCheck = std::function<bool()>;
 
-    struct Status {
-        enum Kind { kOk, kEnded, kTimedOut, kStopped, kFailed } kind = kOk;
-        std::string error;  // the system's words, when kFailed
-        bool ok() const { return kind == kOk; }
+    // Why a step ended without what it was for; the connection is closed then.
+    struct Fault {
+        enum Kind { kEnded, kTimedOut, kStopped, kFailed } kind = kFailed;
+        std::string reason;  // the system's words, when kFailed
     };
+    using Status = Result<void, Fault>;
 
     Connection();
     ~Connection();
@@ -37,8 +40,9 @@ class Connection {
     // host as in an address ("[::1]" for IPv6); the name is resolved here.
     Status Open(const std::string& host, const std::string& port, Clock::time_point deadline);
     Status Send(std::string_view bytes, Clock::time_point deadline);
-    // The bytes that came next, at least one; kEnded when the server closed the connection.
-    Status Receive(std::string_view& bytes, Clock::time_point deadline);
+    // The bytes that came next, at least one, valid until the next call; kEnded when the
+    // server closed the connection.
+    Result<std::string_view, Fault> Receive(Clock::time_point deadline);
 
   private:
     struct Io;

@@ -1,7 +1,6 @@
 #include "net/http_client.h"
 
 #include <algorithm>
-#include <optional>
 #include <string>
 
 #include "net/address.h"
@@ -31,7 +30,7 @@ struct HttpClient::Impl {
     std::string Request(const Address& target) const;
     Connection::Status Deliver(const Address& target, const std::string& request,
                                Clock::time_point deadline, bool& reused);
-    std::string Describe(const Connection::Status& status, const char* doing,
+    std::string Describe(const Connection::Fault& fault, const char* doing,
                          Clock::time_point deadline) const;
 };
 
@@ -65,31 +64,32 @@ Connection::Status HttpClient::Impl::Deliver(const Address& target, const std::s
                 std::min(deadline, Clock::now() + settings.connect_timeout);
             const Connection::Status opened =
                 connection.Open(target.host, target.port, connect_deadline);
-            if (!opened.ok()) return opened;
+            if (!opened) return opened;
             connected_to = peer;
         }
         const Connection::Status sent = connection.Send(request, deadline);
-        if (sent.ok() || !reused || sent.kind == Connection::Status::kStopped) return sent;
+        if (sent || !reused || sent.error().kind == Connection::Fault::kStopped) return sent;
         reused = false;
     }
 }
 
-std::string HttpClient::Impl::Describe(const Connection::Status& status, const char* doing,
+std::string HttpClient::Impl::Describe(const Connection::Fault& fault, const char* doing,
                                        Clock::time_point deadline) const {
-    switch (status.kind) {
-        case Connection::Status::kTimedOut:
+    switch (fault.kind) {
+        case Connection::Fault::kTimedOut:
             if (Clock::now() >= deadline)
                 return "the fetch took longer than " + Millis(settings.total_timeout);
             return std::string("no progress ") + doing + " for " +
                    Millis(std::string_view(doing) == "connecting" ? settings.connect_timeout
                                                                   : settings.stall_timeout);
-        case Connection::Status::kStopped:
+        case Connection::Fault::kStopped:
             return "the fetch was stopped";
-        case Connection::Status::kEnded:
+        case Connection::Fault::kEnded:
             return std::string("the server closed the connection while ") + doing;
-        default:
-            return status.error;
+        case Connection::Fault::kFailed:
+            break;
     }
+    return fault.reason;
 }
 
 HttpClient::HttpClient(HttpSettings settings)
@@ -107,58 +107,52 @@ void HttpClient::SetStopCheck(std::function<bool()> stop_check) {
 }
 
 HttpResult HttpClient::Get(const std::string& address) {
-    HttpResult result;
     Impl& d = *impl_;
-    const std::optional<Address> target = ParseAddress(address, result.error);
-    if (!target) return result;
-    if (d.stop_check && d.stop_check()) {
-        result.stopped = true;
-        result.error = "the fetch was stopped";
-        return result;
-    }
+    const Result<Address> target = ParseAddress(address);
+    if (!target) return Fail(HttpFailure{.reason = target.error()});
+    if (d.stop_check && d.stop_check())
+        return Fail(HttpFailure{.reason = "the fetch was stopped", .stopped = true});
 
     const HttpSettings& s = d.settings;
     const Clock::time_point deadline = Clock::now() + s.total_timeout;
     bool reused = false;
     const Connection::Status sent = d.Deliver(*target, d.Request(*target), deadline, reused);
-    if (!sent.ok()) {
-        result.stopped = sent.kind == Connection::Status::kStopped;
-        result.error = d.Describe(sent, reused ? "sending" : "connecting", deadline);
+    if (!sent) {
         d.connected_to.clear();
-        return result;
+        return Fail(HttpFailure{
+            .reason = d.Describe(sent.error(), reused ? "sending" : "connecting", deadline),
+            .stopped = sent.error().kind == Connection::Fault::kStopped});
     }
 
     AnswerReader reader({s.max_body_bytes, s.max_header_line_bytes, s.max_header_bytes},
                         s.allow_cookies ? &d.cookies : nullptr, target->host, target->path);
     AnswerReader::State state = AnswerReader::State::kNeedMore;
-    Connection::Status received;
+    Connection::Fault ended;  // why the bytes stopped coming, when they did
     while (state == AnswerReader::State::kNeedMore) {
-        std::string_view bytes;
-        received = d.connection.Receive(bytes, std::min(deadline, Clock::now() + s.stall_timeout));
-        if (received.ok()) {
-            state = reader.Feed(bytes);
-        } else if (received.kind == Connection::Status::kEnded) {
+        auto received = d.connection.Receive(std::min(deadline, Clock::now() + s.stall_timeout));
+        if (received) {
+            state = reader.Feed(*received);
+        } else if (received.error().kind == Connection::Fault::kEnded) {
             state = reader.End();
         } else {
+            ended = std::move(received).error();
             break;
         }
     }
 
-    result.status = reader.status();
-    result.location = reader.location();
+    HttpResult result = Fail(HttpFailure{.status = reader.status(), .location = reader.location()});
     if (state == AnswerReader::State::kDone) {
-        result.ok = true;
-        result.body = reader.TakeBody();
+        result = HttpPage{reader.status(), reader.TakeBody()};
         if (reader.keeps_connection()) return result;
     } else if (state == AnswerReader::State::kFailed) {
         // A kept connection that ends before a byte of the answer ended before the request
         // reached the server, or the server dropped it: either way it is not sent again.
-        result.error = reused && !reader.received_any()
-                           ? "the kept connection broke before the answer"
-                           : reader.failure();
+        result.error().reason = reused && !reader.received_any()
+                                    ? "the kept connection broke before the answer"
+                                    : reader.failure();
     } else {
-        result.stopped = received.kind == Connection::Status::kStopped;
-        result.error = d.Describe(received, "waiting for the answer", deadline);
+        result.error().stopped = ended.kind == Connection::Fault::kStopped;
+        result.error().reason = d.Describe(ended, "waiting for the answer", deadline);
     }
     d.connection.Close();
     d.connected_to.clear();

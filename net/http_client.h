@@ -7,6 +7,7 @@
 #include <string>
 
 #include "net/cookie_store.h"
+#include "platform/result.h"
 
 namespace phrasecount::net {
 
@@ -26,14 +27,21 @@ struct HttpSettings {
     std::size_t max_header_bytes = 256 * 1024;  // every header line of one fetch together
 };
 
-struct HttpResult {
-    bool ok = false;
-    long status = 0;       // status of the final answer, 0 when none was read
-    std::string body;      // the body's bytes when ok
-    std::string error;     // a readable reason when not ok
-    std::string location;  // the Location header of the final answer, never followed
-    bool stopped = false;  // the stop check ended the fetch
+// A final 2xx answer without Location.
+struct HttpPage {
+    long status = 0;
+    std::string body;
 };
+
+// Why a fetch gave no page, and what came of it all the same.
+struct HttpFailure {
+    std::string reason{};    // readable
+    long status = 0;         // status of the final answer, 0 when none was read
+    std::string location{};  // the Location header of the final answer, never followed
+    bool stopped = false;    // the stop check ended the fetch
+};
+
+using HttpResult = Result<HttpPage, HttpFailure>;
 
 // One GET at a time, on the calling thread; the connection is kept for the next call.
 class HttpClient {

@@ -1,5 +1,7 @@
 #include "output_file.h"
 
+#include <utility>
+
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -20,29 +22,26 @@ namespace phrasecount {
 #ifdef _WIN32
 
 OutputFile OpenOutputFile(const std::string& path, long long keep_bytes) {
-    OutputFile file;
     const HANDLE handle =
         CreateFileW(windows::WideFromGbk(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                     keep_bytes < 0 ? CREATE_ALWAYS : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        file.reason = windows::SystemMessage(GetLastError());
-        return file;
-    }
-    file.opened = true;
+    if (handle == INVALID_HANDLE_VALUE)
+        return Fail(OutputFileError{false, windows::SystemMessage(GetLastError())});
     LARGE_INTEGER keep{};
     keep.QuadPart = keep_bytes;
     if (keep_bytes >= 0 &&
         (!SetFilePointerEx(handle, keep, nullptr, FILE_BEGIN) || !SetEndOfFile(handle))) {
-        file.reason = windows::SystemMessage(GetLastError());
+        OutputFileError error{true, windows::SystemMessage(GetLastError())};
         CloseHandle(handle);
-        return file;
+        return Fail(std::move(error));
     }
-    file.descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
-    if (file.descriptor < 0) {
-        file.reason = windows::SystemMessage(ERROR_TOO_MANY_OPEN_FILES);
+    const int descriptor =
+        _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    if (descriptor < 0) {
         CloseHandle(handle);
+        return Fail(OutputFileError{true, windows::SystemMessage(ERROR_TOO_MANY_OPEN_FILES)});
     }
-    return file;
+    return descriptor;
 }
 
 void CloseOutputFile(int descriptor) { _close(descriptor); }
@@ -77,21 +76,15 @@ bool PathExists(const std::string& path) {
 #else
 
 OutputFile OpenOutputFile(const std::string& path, long long keep_bytes) {
-    OutputFile file;
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (keep_bytes < 0 ? O_TRUNC : 0);
     const int fd = ::open(path.c_str(), flags, 0666);
-    if (fd < 0) {
-        file.reason = std::strerror(errno);
-        return file;
-    }
-    file.opened = true;
+    if (fd < 0) return Fail(OutputFileError{false, std::strerror(errno)});
     if (keep_bytes >= 0 && (::ftruncate(fd, keep_bytes) != 0 || ::lseek(fd, 0, SEEK_END) < 0)) {
-        file.reason = std::strerror(errno);
+        OutputFileError error{true, std::strerror(errno)};
         ::close(fd);
-        return file;
+        return Fail(std::move(error));
     }
-    file.descriptor = fd;
-    return file;
+    return fd;
 }
 
 void CloseOutputFile(int descriptor) { ::close(descriptor); }

@@ -2,15 +2,21 @@
 
 #include <string>
 
+#include "result.h"
+
 // A file a program without a window writes its records to, as a descriptor that
 // WriteAll (terminal.h) takes.
 namespace phrasecount {
 
-struct OutputFile {
-    int descriptor = -1;  // -1 when it failed
-    bool opened = false;  // whether the open worked (what failed was then keeping its bytes)
-    std::string reason;   // the system's reason when it failed
+// Why a file cannot take the records: it could not be opened, or it was and what failed
+// was keeping its bytes.
+struct OutputFileError {
+    bool opened = false;
+    std::string reason;  // the system's
 };
+
+// The file's descriptor, or why there is none.
+using OutputFile = Result<int, OutputFileError>;
 
 // Makes or empties the file; with keep_bytes >= 0 keeps its first keep_bytes bytes
 // instead (making it when it is not there), and the writes go on after them. Others may

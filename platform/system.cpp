@@ -37,7 +37,7 @@ using windows::WideFromGbk;
 // and a pipe are bounded alike. A pipe whose writer has gone reports a broken pipe, which is
 // its end.
 FileRead ReadBounded(HANDLE file, std::size_t limit) {
-    FileRead result;
+    std::string bytes;
     try {
         char buffer[1 << 16];
         for (;;) {
@@ -45,54 +45,39 @@ FileRead ReadBounded(HANDLE file, std::size_t limit) {
             if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr)) {
                 const DWORD code = GetLastError();
                 if (code == ERROR_BROKEN_PIPE) break;
-                result.failure = FileFailure::Read;
-                result.reason = SystemMessage(code);
-                break;
+                return Fail(FileError{FileFailure::Read, SystemMessage(code)});
             }
             if (got == 0) break;
-            if (got > limit - result.bytes.size()) {
-                result.failure = FileFailure::OverLimit;
-                break;
-            }
-            result.bytes.append(buffer, got);
+            if (got > limit - bytes.size()) return Fail(FileError{FileFailure::OverLimit, {}});
+            bytes.append(buffer, got);
         }
     } catch (const std::bad_alloc&) {
-        result.failure = FileFailure::TooLarge;
+        return Fail(FileError{FileFailure::TooLarge, {}});
     }
-    if (result.failure != FileFailure::None) std::string().swap(result.bytes);
-    return result;
+    return bytes;
 }
 
 }  // namespace
 
 FileRead ReadSharedFile(const std::string& path, std::size_t limit) {
-    FileRead result;
     // Sharing read access only: the open fails while another program writes the file.
     HANDLE file = CreateFileW(WideFromGbk(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        result.failure = FileFailure::Open;
-        result.reason = SystemMessage(GetLastError());
-        return result;
-    }
+    if (file == INVALID_HANDLE_VALUE)
+        return Fail(FileError{FileFailure::Open, SystemMessage(GetLastError())});
     LARGE_INTEGER size{};
-    if (GetFileSizeEx(file, &size) && static_cast<unsigned long long>(size.QuadPart) > limit) {
-        result.failure = FileFailure::OverLimit;
-    } else {
-        result = ReadBounded(file, limit);
-    }
+    FileRead result =
+        GetFileSizeEx(file, &size) && static_cast<unsigned long long>(size.QuadPart) > limit
+            ? Fail(FileError{FileFailure::OverLimit, {}})
+            : ReadBounded(file, limit);
     CloseHandle(file);
     return result;
 }
 
 FileRead ReadStream(int descriptor, std::size_t limit) {
     const auto file = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
-    if (file == INVALID_HANDLE_VALUE) {
-        FileRead result;
-        result.failure = FileFailure::Read;
-        result.reason = SystemMessage(ERROR_INVALID_HANDLE);
-        return result;
-    }
+    if (file == INVALID_HANDLE_VALUE)
+        return Fail(FileError{FileFailure::Read, SystemMessage(ERROR_INVALID_HANDLE)});
     return ReadBounded(file, limit);
 }
 
@@ -160,7 +145,7 @@ std::string ProgramFile() {
     }
 }
 
-SystemFailure MakePrivateFolders(const std::string& path) {
+Result<void> MakePrivateFolders(const std::string& path) {
     // Each level in turn; one that is there already is passed by. Split as characters: a
     // GBK character's second byte may be a backslash.
     const std::wstring wide = WideFromGbk(path);
@@ -169,17 +154,17 @@ SystemFailure MakePrivateFolders(const std::string& path) {
         const std::wstring level = wide.substr(0, end);
         if (!level.empty() && !CreateDirectoryW(level.c_str(), nullptr) &&
             GetLastError() != ERROR_ALREADY_EXISTS) {
-            return SystemMessage(GetLastError());
+            return Fail(SystemMessage(GetLastError()));
         }
         if (end == std::wstring::npos) break;
     }
     const DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return SystemMessage(GetLastError());
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return SystemMessage(ERROR_DIRECTORY);
-    return std::nullopt;
+    if (attributes == INVALID_FILE_ATTRIBUTES) return Fail(SystemMessage(GetLastError()));
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return Fail(SystemMessage(ERROR_DIRECTORY));
+    return {};
 }
 
-NewFile::Outcome NewFile::Create(const std::string& path, std::string& reason) {
+Result<NewFile::Outcome> NewFile::Create(const std::string& path) {
     Close();
     // Windows files are the user's own through the profile folder's permissions.
     // Write access, not append only, so that a failed write can be cut off again; a new
@@ -189,15 +174,14 @@ NewFile::Outcome NewFile::Create(const std::string& path, std::string& reason) {
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
         if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) return Outcome::Exists;
-        reason = SystemMessage(code);
-        return Outcome::Failed;
+        return Fail(SystemMessage(code));
     }
     handle_ = reinterpret_cast<std::intptr_t>(file);
     size_ = 0;
     return Outcome::Created;
 }
 
-SystemFailure NewFile::Write(std::string_view bytes) {
+Result<void> NewFile::Write(std::string_view bytes) {
     HANDLE file = reinterpret_cast<HANDLE>(handle_);
     const std::size_t whole = bytes.size();
     while (!bytes.empty()) {
@@ -208,12 +192,12 @@ SystemFailure NewFile::Write(std::string_view bytes) {
             LARGE_INTEGER end{};
             end.QuadPart = static_cast<LONGLONG>(size_);
             if (SetFilePointerEx(file, end, nullptr, FILE_BEGIN)) SetEndOfFile(file);
-            return SystemMessage(code);
+            return Fail(SystemMessage(code));
         }
         bytes.remove_prefix(wrote);
     }
     size_ += whole;
-    return std::nullopt;
+    return {};
 }
 
 void NewFile::Close() {
@@ -223,9 +207,9 @@ void NewFile::Close() {
 
 void LetFileSizeLimitFailWrites() {}
 
-SystemFailure FolderAlias::Open(const std::string& folder) {
+Result<void> FolderAlias::Open(const std::string& folder) {
     path_ = folder;
-    return std::nullopt;
+    return {};
 }
 
 FolderAlias::~FolderAlias() = default;
@@ -267,19 +251,16 @@ bool OpenForWritingElsewhere(int fd) {
 #endif
 }
 
-FileRead Failed(FileFailure failure, std::string reason) {
-    FileRead result;
-    result.failure = failure;
-    result.reason = std::move(reason);
-    return result;
+Failure<FileError> Failed(FileFailure failure, std::string reason) {
+    return Fail(FileError{failure, std::move(reason)});
 }
 
 // Reads to the end, or to the limit: the one loop behind every whole read, so that a file
 // and a pipe are bounded alike. `expected` is what the file's size promises, taken at once.
 FileRead ReadBounded(int descriptor, std::size_t limit, std::size_t expected) {
-    FileRead result;
+    std::string bytes;
     try {
-        result.bytes.reserve(expected);
+        bytes.reserve(expected);
         // Whole blocks only, since some files of /proc refuse reads of odd sizes; the one
         // that passes the limit is never kept.
         char buffer[1 << 16];
@@ -290,14 +271,14 @@ FileRead ReadBounded(int descriptor, std::size_t limit, std::size_t expected) {
                 if (errno == EINTR) continue;
                 return Failed(FileFailure::Read, std::strerror(errno));
             }
-            if (static_cast<std::size_t>(got) > limit - result.bytes.size())
+            if (static_cast<std::size_t>(got) > limit - bytes.size())
                 return Failed(FileFailure::OverLimit, "");
-            result.bytes.append(buffer, static_cast<std::size_t>(got));
+            bytes.append(buffer, static_cast<std::size_t>(got));
         }
     } catch (const std::bad_alloc&) {
         return Failed(FileFailure::TooLarge, "");
     }
-    return result;
+    return bytes;
 }
 
 }  // namespace
@@ -369,53 +350,52 @@ std::string ProgramFile() {
     }
 }
 
-SystemFailure MakePrivateFolders(const std::string& path) {
+Result<void> MakePrivateFolders(const std::string& path) {
     // Each level in turn; one that is there already is passed by.
     for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
         const std::string level = path.substr(0, end);
         if (!level.empty() && level.back() != '/') {
             if (::mkdir(level.c_str(), 0700) == 0) {
                 // mkdir's mode passes through the umask; ours must not.
-                if (::chmod(level.c_str(), 0700) != 0) return std::strerror(errno);
+                if (::chmod(level.c_str(), 0700) != 0) return Fail(std::strerror(errno));
             } else if (errno != EEXIST) {
-                return std::strerror(errno);
+                return Fail(std::strerror(errno));
             }
         }
         if (end == std::string::npos) break;
     }
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return std::strerror(errno);
-    if (!S_ISDIR(info.st_mode)) return std::strerror(ENOTDIR);
+    if (::stat(path.c_str(), &info) != 0) return Fail(std::strerror(errno));
+    if (!S_ISDIR(info.st_mode)) return Fail(std::strerror(ENOTDIR));
     // Its files are the user's alone only when nobody else owns it or may add to it.
-    if (info.st_uid != ::geteuid()) return std::string("It belongs to another user");
+    if (info.st_uid != ::geteuid()) return Fail("It belongs to another user");
     if ((info.st_mode & 07777) != 0700 && ::chmod(path.c_str(), 0700) != 0)
-        return std::string("It is open to other users and cannot be closed: ") +
-               std::strerror(errno);
-    return std::nullopt;
+        return Fail(std::string("It is open to other users and cannot be closed: ") +
+                    std::strerror(errno));
+    return {};
 }
 
-NewFile::Outcome NewFile::Create(const std::string& path, std::string& reason) {
+Result<NewFile::Outcome> NewFile::Create(const std::string& path) {
     Close();
     const int fd =
         ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd < 0) {
         if (errno == EEXIST) return Outcome::Exists;
-        reason = std::strerror(errno);
-        return Outcome::Failed;
+        return Fail(std::strerror(errno));
     }
     handle_ = fd;
     size_ = 0;
     // open's mode passes through the umask; ours must not.
     if (::fchmod(fd, 0600) != 0) {
-        reason = std::strerror(errno);
+        const int error = errno;
         Close();
         ::unlink(path.c_str());
-        return Outcome::Failed;
+        return Fail(std::strerror(error));
     }
     return Outcome::Created;
 }
 
-SystemFailure NewFile::Write(std::string_view bytes) {
+Result<void> NewFile::Write(std::string_view bytes) {
     const int fd = static_cast<int>(handle_);
     const std::size_t whole = bytes.size();
     while (!bytes.empty()) {
@@ -425,13 +405,14 @@ SystemFailure NewFile::Write(std::string_view bytes) {
             const int error = errno;
             // Shortening a file needs no room, so the part written can always go again.
             if (::ftruncate(fd, static_cast<off_t>(size_)) != 0)
-                return std::string(std::strerror(error)) + ", and its last line stays cut short";
-            return std::strerror(error);
+                return Fail(std::string(std::strerror(error)) +
+                            ", and its last line stays cut short");
+            return Fail(std::strerror(error));
         }
         bytes.remove_prefix(static_cast<std::size_t>(wrote));
     }
     size_ += whole;
-    return std::nullopt;
+    return {};
 }
 
 void NewFile::Close() {
@@ -441,13 +422,13 @@ void NewFile::Close() {
 
 void LetFileSizeLimitFailWrites() { ::signal(SIGXFSZ, SIG_IGN); }
 
-SystemFailure FolderAlias::Open(const std::string& folder) {
+Result<void> FolderAlias::Open(const std::string& folder) {
     const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0) return std::strerror(errno);
+    if (descriptor < 0) return Fail(std::strerror(errno));
     if (descriptor_ >= 0) ::close(descriptor_);
     descriptor_ = descriptor;
     path_ = "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(descriptor);
-    return std::nullopt;
+    return {};
 }
 
 FolderAlias::~FolderAlias() {

@@ -6,18 +6,23 @@
 #include <string>
 #include <string_view>
 
+#include "result.h"
+
 // Everything the program asks of the operating system, with a Windows branch beside the
 // POSIX one, so the rest of the code stays portable.
 namespace phrasecount {
 
 // TooLarge: memory ran out; OverLimit: the file holds more than the caller's limit.
-enum class FileFailure { None, Open, Read, TooLarge, OverLimit };
+enum class FileFailure { Open, Read, TooLarge, OverLimit };
 
-struct FileRead {
-    std::string bytes;
-    FileFailure failure = FileFailure::None;
-    std::string reason;  // the system's own description of the failure
+// Why a file was not read: the callers word each failure apart.
+struct FileError {
+    FileFailure failure = FileFailure::Open;
+    std::string reason;  // the system's own description of the failure; empty for the limits
 };
+
+// The file's raw bytes, or why not.
+using FileRead = Result<std::string, FileError>;
 
 // The whole file as raw bytes, opened read-only and closed again whatever happens. Other
 // programs may read it meanwhile; while one holds it open for writing, the open fails.
@@ -54,14 +59,12 @@ void SleepMilliseconds(int milliseconds);
 // The full path of the running program's file; empty when the system cannot say.
 std::string ProgramFile();
 
-// The system's description of why a call failed; nothing when it worked.
-using SystemFailure = std::optional<std::string>;
-
 // Makes the folder and every missing folder above it. Each one made here is made readable
 // by its owner only, whatever the umask; folders above it that are there already keep their
 // permissions. The folder itself must be the user's own: another user's is refused (on
-// POSIX), and one of the user's own with a looser mode is set to 0700.
-SystemFailure MakePrivateFolders(const std::string& path);
+// POSIX), and one of the user's own with a looser mode is set to 0700. A failure's reason is
+// the system's description of it.
+Result<void> MakePrivateFolders(const std::string& path);
 
 // A file made new for writing, readable and writable by its owner only (whatever the
 // umask). Each write is handed to the system before it returns, so the bytes outlive the
@@ -70,7 +73,7 @@ SystemFailure MakePrivateFolders(const std::string& path);
 // writes only.
 class NewFile {
   public:
-    enum class Outcome { Created, Exists, Failed };
+    enum class Outcome { Created, Exists };
 
     NewFile() = default;
     ~NewFile();
@@ -80,8 +83,8 @@ class NewFile {
     NewFile& operator=(const NewFile&) = delete;
 
     // Exists when a file of that name is there already, which is left alone.
-    Outcome Create(const std::string& path, std::string& reason);
-    SystemFailure Write(std::string_view bytes);
+    Result<Outcome> Create(const std::string& path);
+    Result<void> Write(std::string_view bytes);
     bool IsOpen() const { return handle_ != kClosed; }
     void Close();
 
@@ -108,7 +111,7 @@ class FolderAlias {
     FolderAlias(const FolderAlias&) = delete;
     FolderAlias& operator=(const FolderAlias&) = delete;
 
-    SystemFailure Open(const std::string& folder);
+    Result<void> Open(const std::string& folder);
     const std::string& path() const { return path_; }
 
   private:

@@ -43,7 +43,7 @@ std::wstring WideText(std::string_view bytes, TextCode code) {
     return wide;
 }
 
-SystemFailure WriteToConsole(HANDLE console, std::string_view bytes, TextCode code) {
+Result<void> WriteToConsole(HANDLE console, std::string_view bytes, TextCode code) {
     // The progress line's "erase to the end of the line" is a terminal sequence, which
     // a console takes only when asked to.
     DWORD mode = 0;
@@ -56,10 +56,10 @@ SystemFailure WriteToConsole(HANDLE console, std::string_view bytes, TextCode co
         DWORD wrote = 0;
         const DWORD chunk = static_cast<DWORD>(left.size() < 8192 ? left.size() : 8192);
         if (!WriteConsoleW(console, left.data(), chunk, &wrote, nullptr) || wrote == 0)
-            return windows::SystemMessage(GetLastError());
+            return Fail(windows::SystemMessage(GetLastError()));
         left.remove_prefix(wrote);
     }
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace
@@ -82,19 +82,19 @@ ResizeNotice::ResizeNotice() = default;
 ResizeNotice::~ResizeNotice() = default;
 bool ResizeNotice::Take() { return false; }
 
-SystemFailure WriteAll(int descriptor, std::string_view bytes, TextCode code) {
+Result<void> WriteAll(int descriptor, std::string_view bytes, TextCode code) {
     const HANDLE handle = HandleOf(descriptor);
-    if (handle == INVALID_HANDLE_VALUE) return windows::SystemMessage(ERROR_INVALID_HANDLE);
+    if (handle == INVALID_HANDLE_VALUE) return Fail(windows::SystemMessage(ERROR_INVALID_HANDLE));
     if (IsConsoleHandle(handle)) return WriteToConsole(handle, bytes, code);
     while (!bytes.empty()) {
         DWORD wrote = 0;
         const DWORD chunk = static_cast<DWORD>(bytes.size() < (1u << 30) ? bytes.size() : 1u << 30);
         if (!WriteFile(handle, bytes.data(), chunk, &wrote, nullptr))
-            return windows::SystemMessage(GetLastError());
-        if (wrote == 0) return windows::SystemMessage(ERROR_DISK_FULL);
+            return Fail(windows::SystemMessage(GetLastError()));
+        if (wrote == 0) return Fail(windows::SystemMessage(ERROR_DISK_FULL));
         bytes.remove_prefix(wrote);
     }
-    return std::nullopt;
+    return {};
 }
 
 #else
@@ -145,14 +145,14 @@ bool ResizeNotice::Take() {
     return true;
 }
 
-SystemFailure WriteAll(int descriptor, std::string_view bytes, TextCode) {
+Result<void> WriteAll(int descriptor, std::string_view bytes, TextCode) {
     while (!bytes.empty()) {
         const ssize_t wrote = ::write(descriptor, bytes.data(), bytes.size());
         if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) return std::strerror(wrote < 0 ? errno : ENOSPC);
+        if (wrote <= 0) return Fail(std::strerror(wrote < 0 ? errno : ENOSPC));
         bytes.remove_prefix(static_cast<std::size_t>(wrote));
     }
-    return std::nullopt;
+    return {};
 }
 
 #endif

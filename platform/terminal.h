@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "system.h"
+#include "result.h"
 
 // The standard streams of a program without a window, and the terminal (a console on
 // Windows) they may be, given as descriptors (0, 1 and 2: standard input, output and error).
@@ -42,8 +42,8 @@ class ResizeNotice {
 // to; a terminal elsewhere, a file or a pipe gets the bytes as they are.
 enum class TextCode { Gbk, Utf8 };
 
-// Every byte of `bytes`, going on after interrupted and partial writes. Nothing when it
-// worked, else the system's reason.
-SystemFailure WriteAll(int descriptor, std::string_view bytes, TextCode code = TextCode::Gbk);
+// Every byte of `bytes`, going on after interrupted and partial writes; the system's reason
+// when they could not all go.
+Result<void> WriteAll(int descriptor, std::string_view bytes, TextCode code = TextCode::Gbk);
 
 }  // namespace phrasecount

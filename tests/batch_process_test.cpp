@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "tests/batch_support.h"
+#include "tests/environment.h"
 
 namespace phrasecount {
 namespace {
@@ -401,7 +402,8 @@ TEST(BatchProcess, ProgressOnATerminalOnly) {
     TempDir dir;
     SignallingService service;
     dir.Write("end.txt", "p1\r\np2\r\n");
-    ::setenv("TERM", "xterm", 1);  // one that takes escape sequences, whatever runs the tests
+    // One that takes escape sequences, whatever runs the tests.
+    const testing_support::EnvironmentVariable term("TERM", "xterm");
     for (const bool quiet : {false, true}) {
         Terminal terminal(0);  // says no width: the line is not cut
         std::vector<std::string> args = {service.host(), "-o", "out"};
@@ -427,7 +429,7 @@ TEST(BatchProcess, AResizedTerminalGetsTheProgressLineAgainAtItsWidth) {
     TempDir dir;
     SignallingService service;
     dir.Write("end.txt", "p1\r\np2\r\n");
-    ::setenv("TERM", "xterm", 1);
+    const testing_support::EnvironmentVariable term("TERM", "xterm");
     Terminal terminal(80);
     Process process(dir, {service.host(), "-o", "out"}, "/dev/null", terminal.name());
     std::string shown;
@@ -451,11 +453,10 @@ TEST(BatchProcess, OnANarrowTerminalTheProgressFitsAndRecordsAreItsText) {
     service.pages[four] = "<p>" + kPages + "7" + kPiece + "\x1b[2J" + kTime + "</p>";
     dir.Write("end.txt", four + "\r\nfail\r\n");
     service.pages["fail"] = std::nullopt;
-    const char* const term_before = std::getenv("TERM");
-    const std::string kept_term = term_before != nullptr ? term_before : "";
-    ::setenv("LC_ALL", "C.UTF-8", 1);
+    const testing_support::EnvironmentVariable locale("LC_ALL", "C.UTF-8");
+    testing_support::EnvironmentVariable term_variable("TERM", nullptr);
     for (const char* term : {"xterm", "dumb"}) {
-        ::setenv("TERM", term, 1);
+        term_variable.Set(term);
         Terminal terminal(20);
         Process process(dir, {"--host=" + service.host(), "-o", terminal.name()}, "/dev/null",
                         terminal.name());
@@ -480,11 +481,6 @@ TEST(BatchProcess, OnANarrowTerminalTheProgressFitsAndRecordsAreItsText) {
         EXPECT_GE(draws, 1u) << shown;
         EXPECT_EQ(shown.find("\x1b") == std::string::npos, std::string(term) == "dumb") << shown;
     }
-    ::unsetenv("LC_ALL");
-    if (term_before != nullptr)
-        ::setenv("TERM", kept_term.c_str(), 1);
-    else
-        ::unsetenv("TERM");
 }
 
 // The csv file as Python's csv module reads it: every field back exactly, the header

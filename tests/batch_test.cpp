@@ -15,10 +15,10 @@
 
 #include "batch/batch_run.h"
 #include "batch/exit_status.h"
-#include "batch/gbk_text.h"
 #include "batch/page_count.h"
 #include "batch/terminal_text.h"
 #include "batch/verification.h"
+#include "gbk/to_utf8.h"
 #include "lookup/error_text.h"
 #include "lookup/search_host.h"
 #include "tests/batch_support.h"
@@ -27,7 +27,6 @@
 namespace phrasecount {
 namespace {
 
-using batch::Escapes;
 using testing_support::kPages;
 using testing_support::kPiece;
 using testing_support::kTime;
@@ -179,8 +178,8 @@ TEST(BatchText, GbkBecomesUtf8AndEveryOtherByteAnEscape) {
          std::string("\0\x01\x1B\x07\x1F\x7F", 6)},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(batch::GbkToUtf8(c.gbk, Escapes::BytesAndBreaks), c.tsv) << c.gbk;
-        EXPECT_EQ(batch::GbkToUtf8(c.gbk, Escapes::Bytes), c.json) << c.gbk;
+        EXPECT_EQ(GbkToUtf8(c.gbk, GbkEscapes::BytesAndBreaks), c.tsv) << c.gbk;
+        EXPECT_EQ(GbkToUtf8(c.gbk, GbkEscapes::Bytes), c.json) << c.gbk;
     }
 }
 
@@ -536,6 +535,42 @@ TEST_F(BatchTest, TheTenthFailureEndsTheRunWithStatusOne) {
     EXPECT_EQ(Run({WritePhrases(phrases), "-o", out.string()}), 0);
 }
 
+// Where two endings meet, which one the exit status and the summary tell.
+TEST(BatchEnding, EachEndHasItsExitStatus) {
+    using End = batch::RunTally::End;
+    struct Case {
+        const char* name;
+        batch::RunEnd run;
+        int status;
+        End end;
+    };
+    const Case cases[] = {
+        {"the list done", {.list_done = true}, 0, End::ListDone},
+        {"the list done, some failed", {.list_done = true, .failures = 9}, 3, End::ListDone},
+        {"the tenth failure on the last phrase",
+         {.list_done = true, .failures = 10},
+         1,
+         End::FailureLimit},
+        {"the tenth failure is the third verification page",
+         {.failures = 10, .asked_to_verify = true},
+         1,
+         End::FailureLimit},
+        {"verification pages", {.failures = 3, .asked_to_verify = true}, 4, End::Verification},
+        {"verification pages to the list's end",
+         {.list_done = true, .failures = 3, .asked_to_verify = true},
+         3,
+         End::ListDone},
+        {"Ctrl+C", {.failures = 1, .signal = 2}, 130, End::Stopped},
+        {"SIGTERM", {.signal = 15}, 143, End::Stopped},
+        {"a stop after the last phrase", {.list_done = true, .signal = 2}, 0, End::ListDone},
+    };
+    for (const Case& c : cases) {
+        const batch::Ending ending = batch::EndingOf(c.run);
+        EXPECT_EQ(ending.status, c.status) << c.name;
+        EXPECT_EQ(ending.end, c.end) << c.name;
+    }
+}
+
 TEST_F(BatchTest, PhrasesFromStandardInput) {
     int pipe_fds[2];
     ASSERT_EQ(::pipe(pipe_fds), 0);
@@ -559,7 +594,7 @@ TEST_F(BatchTest, BadInputEndsWithStatusTwoAndTheErrorBoxText) {
 
     // The host: the window's text for the same value, naming where it came from.
     const std::string bad_host = "bad/host";
-    const std::string host_text = name + ErrorBoxText(ParseSearchHost(bad_host).error) + "\n";
+    const std::string host_text = name + ErrorBoxText(ParseSearchHost(bad_host).error()) + "\n";
     EXPECT_EQ(Run({list, "--host", bad_host}, 0, false), 2);
     EXPECT_EQ(err.rfind(name + "--host \"bad/host\" is not a host name", 0), 0u) << err;
     {

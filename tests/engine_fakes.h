@@ -64,8 +64,8 @@ class FakeFetcher final : public PageFetcher {
         const int number = static_cast<int>(addresses.size());
         if (const auto step = at.find(number); step != at.end()) step->second();
         if (const auto step = on_phrase.find(phrase); step != on_phrase.end()) step->second();
-        if (failing.count(phrase) != 0) return {false, "", "scripted failure"};
-        return {true, page(number, phrase), ""};
+        if (failing.count(phrase) != 0) return Fail("scripted failure");
+        return page(number, phrase);
     }
 
     // The phrases fetched, in order.

@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "lookup/count_fragment.h"
+#include "tests/reason_of.h"
 #include "tests/run_over_http.h"
 #include "tools/standin/server.h"
 
 namespace phrasecount {
 namespace {
 
+using testing_support::ReasonOf;
 using namespace std::chrono_literals;
 using standin::Answer;
 using standin::Chunked;
@@ -155,11 +157,11 @@ TEST(HostileServerRun, EveryAnswerIsAPageOrACountedFailureAndTheRunGoesOn) {
         RunLookup(RunOver(window, fetch, pause, "127.0.0.1:" + std::to_string(server.port())));
 
         ASSERT_EQ(fetch.outcomes.size(), 3u);
-        EXPECT_TRUE(fetch.outcomes[0].ok) << fetch.outcomes[0].error;
-        EXPECT_EQ(fetch.outcomes[1].ok, s.page) << fetch.outcomes[1].error;
-        EXPECT_NE(fetch.outcomes[1].error.find(s.why), std::string::npos)
-            << fetch.outcomes[1].error;
-        EXPECT_TRUE(fetch.outcomes[2].ok) << fetch.outcomes[2].error;
+        EXPECT_TRUE(fetch.outcomes[0].has_value()) << ReasonOf(fetch.outcomes[0]);
+        EXPECT_EQ(fetch.outcomes[1].has_value(), s.page) << ReasonOf(fetch.outcomes[1]);
+        EXPECT_NE(ReasonOf(fetch.outcomes[1]).find(s.why), std::string::npos)
+            << ReasonOf(fetch.outcomes[1]);
+        EXPECT_TRUE(fetch.outcomes[2].has_value()) << ReasonOf(fetch.outcomes[2]);
         // A failure has no fragment of its own, whatever page the pane still holds.
         EXPECT_EQ(window.log_lines,
                   (std::vector<std::string>{"before:" + FragmentFor("before"), "hostile:" + s.shown,

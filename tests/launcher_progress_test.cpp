@@ -135,7 +135,7 @@ TEST_F(LauncherProgressTest, StopClearsTheBar) {
 
 class FailingFetcher final : public PageFetcher {
   public:
-    FetchResult Get(const std::string&) override { return {}; }
+    FetchResult Get(const std::string&) override { return Fail(""); }
 };
 
 TEST_F(LauncherProgressTest, TheTenthFailureClearsTheBar) {

@@ -7,10 +7,17 @@
 
 #include "bytes_match.h"
 #include "net/http_client.h"
+#include "tests/reason_of.h"
 #include "tools/standin/server.h"
 
 namespace phrasecount::net {
 namespace {
+
+using testing_support::ReasonOf;
+using testing_support::ValueOr;
+
+// The status of the final answer, whether the fetch gave a page or not.
+long StatusOf(const HttpResult& result) { return result ? result->status : result.error().status; }
 
 using namespace std::chrono_literals;
 using standin::Answer;
@@ -119,10 +126,10 @@ TEST(HttpAnswers, SuccessOnlyForAFinal2xxWithoutLocation) {
         StandIn server({c.answer});
         HttpClient client;
         HttpResult result = client.Get(server.Address("/s?wd=%61"));
-        EXPECT_EQ(result.ok, c.ok) << c.name << ": " << result.error;
-        EXPECT_EQ(result.status, c.status) << c.name;
-        EXPECT_EQ(result.body, c.ok ? c.body : "") << c.name;
-        EXPECT_EQ(result.error.empty(), c.ok) << c.name;
+        EXPECT_EQ(result.has_value(), c.ok) << c.name << ": " << ReasonOf(result);
+        EXPECT_EQ(StatusOf(result), c.status) << c.name;
+        EXPECT_EQ(ValueOr(result).body, c.ok ? c.body : "") << c.name;
+        EXPECT_EQ(ReasonOf(result).empty(), c.ok) << c.name;
         // Nothing is retried or followed: 401 and 407 included.
         EXPECT_EQ(server.requests().size(), 1u) << c.name;
     }
@@ -136,11 +143,11 @@ TEST(HttpAnswers, ARedirectsLocationIsGivenAndNotFollowed) {
                     Answer(WithLength("HTTP/1.1 200 OK\r\n", "page"))});
     HttpClient client;
     HttpResult moved = client.Get(server.Address("/s?wd=a"));
-    EXPECT_FALSE(moved.ok);
-    EXPECT_EQ(moved.location, target);
+    ASSERT_FALSE(moved.has_value());
+    EXPECT_EQ(moved.error().location, target);
     HttpResult page = client.Get(server.Address("/s?wd=b"));
-    EXPECT_TRUE(page.ok) << page.error;
-    EXPECT_EQ(page.location, "");
+    ASSERT_TRUE(page.has_value()) << ReasonOf(page);
+    EXPECT_EQ(page->status, 200);
     EXPECT_EQ(server.requests().size(), 2u);
 }
 
@@ -158,9 +165,9 @@ TEST(HttpAnswers, UnreachableServersFail) {
         settings.connect_timeout = std::chrono::seconds{5};
         HttpClient client(settings);
         HttpResult result = client.Get(address);
-        EXPECT_FALSE(result.ok) << address;
-        EXPECT_EQ(result.status, 0) << address;
-        EXPECT_FALSE(result.error.empty()) << address;
+        EXPECT_FALSE(result.has_value()) << address;
+        EXPECT_EQ(StatusOf(result), 0) << address;
+        EXPECT_FALSE(ReasonOf(result).empty()) << address;
     }
 }
 
@@ -185,8 +192,8 @@ TEST(HttpAnswers, BodyArrivesByteExactInEveryFraming) {
             StandIn server({answer});
             HttpClient client;
             HttpResult result = client.Get(server.Address("/s"));
-            ASSERT_TRUE(result.ok) << name << ": " << result.error;
-            EXPECT_TRUE(BytesEqual(result.body, body)) << name;
+            ASSERT_TRUE(result.has_value()) << name << ": " << ReasonOf(result);
+            EXPECT_TRUE(BytesEqual(ValueOr(result).body, body)) << name;
         }
     }
 }
@@ -202,10 +209,10 @@ TEST(HttpAnswers, CookiesOfRefusedAnswersAreKept) {
         Answer(WithLength("HTTP/1.1 200 OK\r\n", "")),
     });
     HttpClient client;
-    EXPECT_FALSE(client.Get(server.Address("/s")).ok);
-    EXPECT_FALSE(client.Get(server.Address("/s")).ok);
-    EXPECT_FALSE(client.Get(server.Address("/s")).ok);
-    EXPECT_TRUE(client.Get(server.Address("/s")).ok);
+    EXPECT_FALSE(client.Get(server.Address("/s")).has_value());
+    EXPECT_FALSE(client.Get(server.Address("/s")).has_value());
+    EXPECT_FALSE(client.Get(server.Address("/s")).has_value());
+    EXPECT_TRUE(client.Get(server.Address("/s")).has_value());
     EXPECT_NE(server.requests().back().find("\r\nCookie: a=1; b=2; c=3\r\n"), std::string::npos)
         << server.requests().back();
 }

@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "net/http_client.h"
+#include "tests/reason_of.h"
 #include "tools/standin/server.h"
 
 namespace phrasecount::net {
 namespace {
 
+using testing_support::ReasonOf;
+using testing_support::ValueOr;
 using namespace std::chrono_literals;
 using standin::Answer;
 using standin::Chunked;
@@ -26,8 +29,8 @@ TEST(HttpConnection, OneConnectionServesFetchAfterFetch) {
     HttpClient client;
     for (const char* page : {"1", "2", "3"}) {
         HttpResult result = client.Get(server.Address("/s"));
-        ASSERT_TRUE(result.ok) << result.error;
-        EXPECT_EQ(result.body, page);
+        ASSERT_TRUE(result.has_value()) << ReasonOf(result);
+        EXPECT_EQ(ValueOr(result).body, page);
     }
     EXPECT_EQ(server.connections(), 1u);
 }
@@ -47,13 +50,13 @@ TEST(HttpConnection, ReconnectsCleanlyWhenTheServerHasClosed) {
         // a server that read the request and dropped it.
         std::this_thread::sleep_for(100ms);
         HttpResult result = client.Get(server.Address("/s"));
-        ASSERT_TRUE(result.ok) << page << ": " << result.error;
-        EXPECT_EQ(result.body, page);
+        ASSERT_TRUE(result.has_value()) << page << ": " << ReasonOf(result);
+        EXPECT_EQ(ValueOr(result).body, page);
     }
-    EXPECT_FALSE(client.Get(server.Address("/s")).ok);
+    EXPECT_FALSE(client.Get(server.Address("/s")).has_value());
     HttpResult last = client.Get(server.Address("/s"));
-    ASSERT_TRUE(last.ok) << last.error;
-    EXPECT_EQ(last.body, "last");
+    ASSERT_TRUE(last.has_value()) << ReasonOf(last);
+    EXPECT_EQ(ValueOr(last).body, "last");
     EXPECT_EQ(server.requests().size(), 5u);
     EXPECT_GE(server.connections(), 4u);
 }
@@ -62,13 +65,13 @@ TEST(HttpConnection, ARequestDroppedOnAKeptConnectionFailsAndIsNotSentAgain) {
     for (const Answer& drop : {Answer().Close(), Answer().Reset()}) {
         StandIn server({Answer(WithLength(kOk, "first")), drop, Answer(WithLength(kOk, "third"))});
         HttpClient client;
-        ASSERT_TRUE(client.Get(server.Address("/s")).ok);
+        ASSERT_TRUE(client.Get(server.Address("/s")).has_value());
         HttpResult dropped = client.Get(server.Address("/s"));
-        EXPECT_FALSE(dropped.ok) << "got \"" << dropped.body << "\"";
+        EXPECT_FALSE(dropped.has_value()) << "got \"" << ValueOr(dropped).body << "\"";
         EXPECT_EQ(server.requests().size(), 2u);
         HttpResult next = client.Get(server.Address("/s"));
-        ASSERT_TRUE(next.ok) << next.error;
-        EXPECT_EQ(next.body, "third");
+        ASSERT_TRUE(next.has_value()) << ReasonOf(next);
+        EXPECT_EQ(ValueOr(next).body, "third");
     }
 }
 
@@ -93,9 +96,9 @@ TEST(HttpLimits, ASilentOrCrawlingServerFailsTheFetch) {
         StandIn server({answer});
         HttpClient client = FastClient();
         HttpResult result = client.Get(server.Address("/s"));
-        EXPECT_FALSE(result.ok) << name;
-        EXPECT_FALSE(result.error.empty()) << name;
-        EXPECT_TRUE(result.body.empty()) << name;
+        EXPECT_FALSE(result.has_value()) << name;
+        EXPECT_FALSE(ReasonOf(result).empty()) << name;
+        EXPECT_TRUE(ValueOr(result).body.empty()) << name;
     }
 }
 
@@ -119,8 +122,9 @@ TEST(HttpLimits, ABodyOverTheCapFailsInEveryFraming) {
             settings.max_body_bytes = 1000;
             HttpClient client(settings);
             HttpResult result = client.Get(server.Address("/s"));
-            EXPECT_EQ(result.ok, c.ok) << c.name << ", " << framing << ": " << result.error;
-            EXPECT_EQ(result.body.size(), c.ok ? c.size : 0u) << c.name << ", " << framing;
+            EXPECT_EQ(result.has_value(), c.ok)
+                << c.name << ", " << framing << ": " << ReasonOf(result);
+            EXPECT_EQ(ValueOr(result).body.size(), c.ok ? c.size : 0u) << c.name << ", " << framing;
         }
     }
 }
@@ -145,11 +149,11 @@ TEST(HttpLimits, MonstrousHeadersEndCleanlyAndTheClientStaysUsable) {
         StandIn server(
             {Answer(WithLength(kOk + c.headers, "page")), Answer(WithLength(kOk, "ok"))});
         HttpResult result = client.Get(server.Address("/s"));
-        EXPECT_EQ(result.ok, c.ok) << c.name << ": " << result.error;
+        EXPECT_EQ(result.has_value(), c.ok) << c.name << ": " << ReasonOf(result);
         EXPECT_LE(client.cookies().size(), 50u) << c.name;
         HttpResult next = client.Get(server.Address("/s"));
-        ASSERT_TRUE(next.ok) << c.name << ": " << next.error;
-        EXPECT_EQ(next.body, "ok") << c.name;
+        ASSERT_TRUE(next.has_value()) << c.name << ": " << ReasonOf(next);
+        EXPECT_EQ(ValueOr(next).body, "ok") << c.name;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "net/address.h"
 #include "net/http_client.h"
 #include "tests/environment.h"
+#include "tests/reason_of.h"
 #include "tools/standin/server.h"
 
 namespace phrasecount::net {
@@ -16,6 +17,7 @@ namespace {
 using standin::Answer;
 using standin::StandIn;
 using standin::WithLength;
+using testing_support::ReasonOf;
 
 constexpr char kSearchTarget[] = "/s?bs=%22%CD%B7%B3%EF%B5%CD%BF%AA%22&f=8&wd=%CD%AC%61%00%20";
 
@@ -47,7 +49,7 @@ TEST_F(HttpRequestWire, FirstRequestCarriesExactlyTheFourHeadersAndTheAddressUnc
         StandIn server({Answer(WithLength("HTTP/1.1 200 OK\r\n", "ok"))});
         HttpClient client;
         HttpResult result = client.Get(server.Address(target));
-        ASSERT_TRUE(result.ok) << target << ": " << result.error;
+        ASSERT_TRUE(result.has_value()) << target << ": " << ReasonOf(result);
         const std::string host = "127.0.0.1:" + std::to_string(server.port());
         EXPECT_EQ(server.requests(), std::vector<std::string>{ExpectedRequest(target, host)});
     }
@@ -63,9 +65,9 @@ TEST_F(HttpRequestWire, CookiesOfEveryAnswerGoBackInTheirOwnLine) {
     });
     HttpClient client;
     const std::string address = server.Address(kSearchTarget);
-    EXPECT_FALSE(client.Get(address).ok);
-    EXPECT_TRUE(client.Get(address).ok);
-    EXPECT_TRUE(client.Get(address).ok);
+    EXPECT_FALSE(client.Get(address).has_value());
+    EXPECT_TRUE(client.Get(address).has_value());
+    EXPECT_TRUE(client.Get(address).has_value());
 
     const std::string host = "127.0.0.1:" + std::to_string(server.port());
     EXPECT_EQ(server.requests(),
@@ -82,10 +84,10 @@ TEST(HttpCookieHosts, CookiesFollowTheHostWhateverThePortButNoOtherHost) {
     StandIn first({sets_cookie});
     StandIn second({plain, plain});
     HttpClient client;
-    ASSERT_TRUE(client.Get(first.Address("/s")).ok);
-    ASSERT_TRUE(client.Get(second.Address("/s")).ok);
+    ASSERT_TRUE(client.Get(first.Address("/s")).has_value());
+    ASSERT_TRUE(client.Get(second.Address("/s")).has_value());
     const std::string other_host = "http://localhost:" + std::to_string(second.port()) + "/s";
-    ASSERT_TRUE(client.Get(other_host).ok);
+    ASSERT_TRUE(client.Get(other_host).has_value());
 
     std::vector<std::string> seen = second.requests();
     ASSERT_EQ(seen.size(), 2u);
@@ -99,8 +101,8 @@ TEST(HttpCookieHosts, NothingIsStoredOrSentWhenCookiesAreOff) {
     HttpSettings settings;
     settings.allow_cookies = false;
     HttpClient client(settings);
-    ASSERT_TRUE(client.Get(server.Address("/s")).ok);
-    ASSERT_TRUE(client.Get(server.Address("/s")).ok);
+    ASSERT_TRUE(client.Get(server.Address("/s")).has_value());
+    ASSERT_TRUE(client.Get(server.Address("/s")).has_value());
     EXPECT_EQ(client.cookies().size(), 0u);
     EXPECT_EQ(server.requests().at(1).find("Cookie:"), std::string::npos);
 }
@@ -119,9 +121,8 @@ TEST(HttpAddress, HostHeaderNamesThePortOnlyWhenItIsNot80) {
         {"http://example.com?wd=1", "example.com", "/"},
     };
     for (const Case& c : cases) {
-        std::string error;
-        auto parsed = ParseAddress(c.address, error);
-        ASSERT_TRUE(parsed) << c.address << ": " << error;
+        auto parsed = ParseAddress(c.address);
+        ASSERT_TRUE(parsed) << c.address << ": " << parsed.error();
         EXPECT_EQ(parsed->host_header, c.host_header) << c.address;
         EXPECT_EQ(parsed->path, c.path) << c.address;
     }
@@ -132,9 +133,9 @@ TEST(HttpAddress, RefusesWhatWouldChangeTheRequestOrItsTarget) {
          {"https://www.baidu.com/s", "ftp://host/x", "http://user:pw@host/s", "www.baidu.com/s",
           "http://host/s?wd=a b", "", "http://host/s?wd=a\r\nX-Injected: 1", "http://host/s\x7f",
           "http://host:99999/s", "http://[::1/s", "http://:80/s"}) {
-        std::string error;
-        EXPECT_FALSE(ParseAddress(address, error)) << address;
-        EXPECT_FALSE(error.empty()) << address;
+        const auto parsed = ParseAddress(address);
+        ASSERT_FALSE(parsed) << address;
+        EXPECT_FALSE(parsed.error().empty()) << address;
     }
 }
 

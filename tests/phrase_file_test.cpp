@@ -23,13 +23,21 @@
 
 #include "as_nobody.h"
 #include "bytes_match.h"
+#include "reason_of.h"
 #include "temp_dir.h"
 
 namespace phrasecount {
 namespace {
 
 using Phrases = std::vector<std::string>;
+using testing_support::ReasonOf;
 using testing_support::TempDir;
+
+// What a load gave: its phrases, or its text's bytes; none when it failed.
+Phrases PhrasesOf(const Result<Phrases>& loaded) { return loaded ? *loaded : Phrases(); }
+std::string BytesOf(const Result<PhraseFileText>& text) {
+    return text ? text->bytes : std::string();
+}
 
 struct SplitCase {
     const char* name;
@@ -44,18 +52,19 @@ TEST_P(PhraseFileSplitTest, OneLineOnePhrase) {
     TempDir dir;
     const auto file = dir.Write("end.txt", GetParam().bytes);
     const auto loaded = LoadPhraseFile(file.string());
-    EXPECT_EQ(loaded.error, "");
-    EXPECT_EQ(loaded.phrases, GetParam().phrases);
+    EXPECT_EQ(ReasonOf(loaded), "");
+    EXPECT_EQ(PhrasesOf(loaded), GetParam().phrases);
     // The batch command's index into the text follows the same rules.
-    const PhraseFileText text = ReadPhraseFile(file.string());
-    EXPECT_EQ(text.error, "");
-    const PhraseIndex index(text.bytes);
+    const auto text = ReadPhraseFile(file.string());
+    EXPECT_EQ(ReasonOf(text), "");
+    const std::string bytes = BytesOf(text);
+    const PhraseIndex index(bytes);
     Phrases indexed;
     for (std::size_t i = 0; i < index.size(); ++i) indexed.emplace_back(index[i]);
     EXPECT_EQ(indexed, GetParam().phrases);
     // So does the window's list, which squeezes the text's line breaks out in place.
     PackedPhrases packed;
-    EXPECT_TRUE(packed.AddText(text.bytes, GetParam().phrases.size()));
+    EXPECT_TRUE(packed.AddText(bytes, GetParam().phrases.size()));
     Phrases listed;
     for (std::size_t i = 0; i < packed.size(); ++i) listed.emplace_back(packed[i]);
     EXPECT_EQ(listed, GetParam().phrases);
@@ -138,9 +147,9 @@ TEST(PhraseFileTest, AMissingFileNamesItsFullPathAndTheReason) {
     std::filesystem::current_path(dir.path());
     const auto loaded = LoadPhraseFile("end.txt");
     std::filesystem::current_path(old);
-    EXPECT_TRUE(loaded.phrases.empty());
-    EXPECT_EQ(loaded.error, "Cannot open file \"" + (dir.path() / "end.txt").string() +
-                                "\". No such file or directory");
+    EXPECT_TRUE(PhrasesOf(loaded).empty());
+    EXPECT_EQ(ReasonOf(loaded), "Cannot open file \"" + (dir.path() / "end.txt").string() +
+                                    "\". No such file or directory");
 }
 
 TEST(PhraseFileTest, FilesThatCannotBeReadAsAListAreRefusedClearly) {
@@ -154,8 +163,8 @@ TEST(PhraseFileTest, FilesThatCannotBeReadAsAListAreRefusedClearly) {
     for (const auto& c : {Case{(dir.path() / "folder").string(), "Is a directory"},
                           Case{fifo.string(), "It is not a regular file"}}) {
         const auto loaded = LoadPhraseFile(c.path);
-        EXPECT_TRUE(loaded.phrases.empty());
-        EXPECT_EQ(loaded.error, "Cannot open file \"" + c.path + "\". " + c.reason);
+        EXPECT_TRUE(PhrasesOf(loaded).empty());
+        EXPECT_EQ(ReasonOf(loaded), "Cannot open file \"" + c.path + "\". " + c.reason);
     }
 }
 
@@ -169,15 +178,15 @@ TEST(PhraseFileTest, AFileOpenForWritingElsewhereIsRefusedAndReadersAreWelcome) 
         ASSERT_GE(writer, 0);
         const auto loaded = LoadPhraseFile(file);
         ::close(writer);
-        EXPECT_EQ(loaded.error, "Cannot open file \"" + file.string() +
-                                    "\". Another program has it open for writing");
+        EXPECT_EQ(ReasonOf(loaded), "Cannot open file \"" + file.string() +
+                                        "\". Another program has it open for writing");
     }
     const int reader = ::open(file.c_str(), O_RDONLY);
     ASSERT_GE(reader, 0);
     const auto loaded = LoadPhraseFile(file);
     ::close(reader);
-    EXPECT_EQ(loaded.error, "");
-    EXPECT_EQ(loaded.phrases, (Phrases{"a", "b"}));
+    EXPECT_EQ(ReasonOf(loaded), "");
+    EXPECT_EQ(PhrasesOf(loaded), (Phrases{"a", "b"}));
 }
 
 // A program opening the list for writing while it is being read: the read lease that tells
@@ -227,8 +236,7 @@ TEST(PhraseFileTest, AWriterOpeningTheFileDuringTheReadNeverKillsTheReader) {
             "Cannot open file \"" + file + "\". Another program has it open for writing";
         for (int loads = 0; loads < kMostLoads && shared->breaks.load() < kBreaks; ++loads) {
             const auto loaded = LoadPhraseFile(file);
-            if (loaded.error.empty() ? loaded.phrases != expected : loaded.error != refused)
-                ::_exit(1);
+            if (loaded ? *loaded != expected : loaded.error() != refused) ::_exit(1);
         }
         ::_exit(0);
     }
@@ -262,7 +270,7 @@ std::string InputOverLimit(const std::string& limit) {
 // so that a reader without a limit ends too and fails the test rather than the machine).
 // `written` is how much the writer got into the pipe.
 struct ThroughInput {
-    PhraseFileText text;
+    Result<PhraseFileText> text = PhraseFileText{};
     std::size_t written = 0;
 };
 
@@ -306,8 +314,8 @@ TEST(PhraseFileTest, AFileOverTheLimitIsRefusedBeforeItIsRead) {
     TempDir dir;
     const auto file = SparseFile(dir, kPhraseFileLimit + 1);
     const auto loaded = LoadPhraseFile(file);
-    EXPECT_TRUE(loaded.phrases.empty());
-    EXPECT_EQ(loaded.error, OverLimit(file, "512 MiB"));
+    EXPECT_TRUE(PhrasesOf(loaded).empty());
+    EXPECT_EQ(ReasonOf(loaded), OverLimit(file, "512 MiB"));
 }
 
 struct LimitCase {
@@ -331,21 +339,21 @@ TEST_P(PhraseFileLimitTest, UpToTheLimitAFileLoadsAndOneByteMoreIsRefused) {
     const auto file = dir.Write("end.txt", text).string();
     const auto loaded = LoadPhraseFile(file, c.limit);
     if (c.refusal == nullptr) {
-        EXPECT_EQ(loaded.error, "");
-        EXPECT_EQ(loaded.phrases.size(), (c.size + 1) / 2);
+        EXPECT_EQ(ReasonOf(loaded), "");
+        EXPECT_EQ(PhrasesOf(loaded).size(), (c.size + 1) / 2);
     } else {
-        EXPECT_TRUE(loaded.phrases.empty());
-        EXPECT_EQ(loaded.error, OverLimit(file, c.refusal));
+        EXPECT_TRUE(PhrasesOf(loaded).empty());
+        EXPECT_EQ(ReasonOf(loaded), OverLimit(file, c.refusal));
     }
 
     // The same list through standard input: the same limit, in the same words.
-    const PhraseFileText input = ReadThroughInput(text, c.limit).text;
+    const auto input = ReadThroughInput(text, c.limit).text;
     if (c.refusal == nullptr) {
-        EXPECT_EQ(input.error, "");
-        EXPECT_TRUE(testing_support::BytesEqual(input.bytes, text));
+        EXPECT_EQ(ReasonOf(input), "");
+        EXPECT_TRUE(testing_support::BytesEqual(BytesOf(input), text));
     } else {
-        EXPECT_TRUE(input.bytes.empty());
-        EXPECT_EQ(input.error, InputOverLimit(c.refusal));
+        EXPECT_TRUE(BytesOf(input).empty());
+        EXPECT_EQ(ReasonOf(input), InputOverLimit(c.refusal));
     }
 }
 
@@ -367,13 +375,13 @@ TEST(PhraseFileTest, AFileThatNeverEndsIsRefusedAtTheLimit) {
     std::filesystem::create_symlink("/proc/self/pagemap", endless);
     if (::access(endless.c_str(), R_OK) != 0) GTEST_SKIP() << "no page map to read";
     const auto loaded = LoadPhraseFile(endless, 1 << 20);
-    EXPECT_TRUE(loaded.phrases.empty());
-    EXPECT_EQ(loaded.error, OverLimit(endless, "1 MiB"));
+    EXPECT_TRUE(PhrasesOf(loaded).empty());
+    EXPECT_EQ(ReasonOf(loaded), OverLimit(endless, "1 MiB"));
 
     // Endless too, but no regular file, so refused at the open.
     const auto zeros = dir.path() / "zeros";
     std::filesystem::create_symlink("/dev/zero", zeros);
-    EXPECT_EQ(LoadPhraseFile(zeros, 1 << 20).error,
+    EXPECT_EQ(ReasonOf(LoadPhraseFile(zeros, 1 << 20)),
               "Cannot open file \"" + zeros.string() + "\". It is not a regular file");
 }
 
@@ -382,8 +390,8 @@ TEST(PhraseFileTest, AFileThatNeverEndsIsRefusedAtTheLimit) {
 TEST(PhraseFileTest, StandardInputThatNeverEndsIsRefusedAtTheLimit) {
     constexpr std::size_t kLimit = std::size_t{1} << 20;
     const ThroughInput read = ReadThroughInput("", kLimit, 64 * kLimit);
-    EXPECT_EQ(read.text.error, InputOverLimit("1 MiB"));
-    EXPECT_TRUE(read.text.bytes.empty());
+    EXPECT_EQ(ReasonOf(read.text), InputOverLimit("1 MiB"));
+    EXPECT_TRUE(BytesOf(read.text).empty());
     // What the pipe itself holds may pass the limit; the reader stopped at it.
     EXPECT_LT(read.written, 2 * kLimit);
 }
@@ -397,7 +405,7 @@ TEST(PhraseFileTest, AnUnreadableFileGivesTheSystemsReason) {
     using std::filesystem::perms;
     std::filesystem::permissions(dir.path(), perms::owner_all | perms::others_exec);
     const auto error_of = [](std::filesystem::path path) {
-        return testing_support::AsUnprivileged([&] { return LoadPhraseFile(path).error; });
+        return testing_support::AsUnprivileged([&] { return ReasonOf(LoadPhraseFile(path)); });
     };
     EXPECT_EQ(error_of(readable), "");
     EXPECT_EQ(error_of(file), "Cannot open file \"" + file.string() + "\". Permission denied");

@@ -17,12 +17,14 @@
 #include "platform/stop_requests.h"
 #include "platform/system.h"
 #include "platform/terminal.h"
+#include "reason_of.h"
 #include "temp_dir.h"
 
 namespace phrasecount {
 namespace {
 
 using testing_support::ReadAll;
+using testing_support::ReasonOf;
 using testing_support::TempDir;
 
 // 词表 and 盶 in GBK; 盶's second byte is 0x5C, a backslash.
@@ -49,8 +51,8 @@ TEST(WindowsGbkNames, FilesAndFoldersNamedInGbkAreTheOnesOfThoseCharacters) {
         out << "phrase\r\n";
     }
     const FileRead read = ReadSharedFile(folder + "\\" + kList + ".txt", 1000);
-    EXPECT_EQ(read.failure, FileFailure::None) << read.reason;
-    EXPECT_EQ(read.bytes, "phrase\r\n");
+    ASSERT_TRUE(read) << read.error().reason;
+    EXPECT_EQ(*read, "phrase\r\n");
     // Two spellings of one file are one file (the output named as the phrase list).
     const std::optional<FileIdentity> list = IdentityOfFile(folder + "\\" + kList + ".txt");
     ASSERT_TRUE(list.has_value());
@@ -62,13 +64,13 @@ TEST(WindowsGbkNames, FilesAndFoldersNamedInGbkAreTheOnesOfThoseCharacters) {
 
     // Folders are split at backslashes that are characters, not second bytes.
     const std::string nested = folder + "\\" + kBackslashTrail + "\\" + kList;
-    EXPECT_EQ(MakePrivateFolders(nested), std::nullopt);
+    EXPECT_EQ(ReasonOf(MakePrivateFolders(nested)), "");
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / L"\u76F6" / kListWide));
 
-    std::string reason;
     NewFile journal;
-    ASSERT_EQ(journal.Create(nested + "\\" + kList + ".log", reason), NewFile::Outcome::Created)
-        << reason;
+    const Result<NewFile::Outcome> created = journal.Create(nested + "\\" + kList + ".log");
+    ASSERT_TRUE(created) << created.error();
+    EXPECT_EQ(*created, NewFile::Outcome::Created);
     journal.Close();
     EXPECT_TRUE(
         std::filesystem::exists(dir.path() / L"\u76F6" / kListWide / (kListWide + L".log")));
@@ -80,11 +82,11 @@ TEST(WindowsOutputFile, MadeEmptiedOrKeptToItsFirstBytesWithTheBytesAsTheyAre) {
     const std::string path = Gbk(dir.path()) + "\\" + kList + ".tsv";
     const auto written = [&](long long keep_bytes, const std::string& bytes) {
         const OutputFile file = OpenOutputFile(path, keep_bytes);
-        EXPECT_TRUE(file.opened) << file.reason;
-        EXPECT_GE(file.descriptor, 0) << file.reason;
+        EXPECT_TRUE(file) << ReasonOf(file);
+        if (!file) return std::string();
         // A file, not a console: GBK and UTF-8 bytes go through untouched.
-        EXPECT_EQ(WriteAll(file.descriptor, bytes, TextCode::Utf8), std::nullopt);
-        CloseOutputFile(file.descriptor);
+        EXPECT_EQ(ReasonOf(WriteAll(*file, bytes, TextCode::Utf8)), "");
+        CloseOutputFile(*file);
         return ReadAll(dir.path() / (kListWide + L".tsv"));
     };
     EXPECT_EQ(written(-1, "ab" + kList + "\n"), "ab" + kList + "\n");
@@ -93,20 +95,21 @@ TEST(WindowsOutputFile, MadeEmptiedOrKeptToItsFirstBytesWithTheBytesAsTheyAre) {
 
     // A write that failed part way is cut off again: the file goes back to where it was.
     const OutputFile file = OpenOutputFile(path, -1);
-    ASSERT_GE(file.descriptor, 0) << file.reason;
-    EXPECT_EQ(WriteAll(file.descriptor, "whole\n"), std::nullopt);
-    EXPECT_EQ(OutputPosition(file.descriptor), 6);
-    EXPECT_EQ(WriteAll(file.descriptor, "half"), std::nullopt);
-    EXPECT_TRUE(CutOutputFile(file.descriptor, 6));
-    EXPECT_EQ(WriteAll(file.descriptor, "next\n"), std::nullopt);
-    CloseOutputFile(file.descriptor);
+    ASSERT_TRUE(file) << ReasonOf(file);
+    EXPECT_EQ(ReasonOf(WriteAll(*file, "whole\n")), "");
+    EXPECT_EQ(OutputPosition(*file), 6);
+    EXPECT_EQ(ReasonOf(WriteAll(*file, "half")), "");
+    EXPECT_TRUE(CutOutputFile(*file, 6));
+    EXPECT_EQ(ReasonOf(WriteAll(*file, "next\n")), "");
+    CloseOutputFile(*file);
     EXPECT_EQ(ReadAll(dir.path() / (kListWide + L".tsv")), "whole\nnext\n");
 
     EXPECT_TRUE(PathExists(path));
     EXPECT_FALSE(PathExists(path + ".none"));
     const OutputFile refused = OpenOutputFile(Gbk(dir.path()) + "\\none\\x.tsv", -1);
-    EXPECT_FALSE(refused.opened);
-    EXPECT_FALSE(refused.reason.empty());
+    ASSERT_FALSE(refused);
+    EXPECT_FALSE(refused.error().opened);
+    EXPECT_FALSE(refused.error().reason.empty());
 }
 
 TEST(WindowsStopRequests, CtrlCIsAnInterruptAndCtrlBreakATerminateRequest) {
@@ -143,7 +146,7 @@ TEST(WindowsConsole, PipesAreNoConsole) {
     EXPECT_FALSE(IsTerminal(descriptor));
     EXPECT_EQ(TerminalColumns(descriptor), 0);
     EXPECT_EQ(OutputPosition(descriptor), -1);
-    EXPECT_EQ(WriteAll(descriptor, kList), std::nullopt);
+    EXPECT_EQ(ReasonOf(WriteAll(descriptor, kList)), "");
     _close(descriptor);
     char got[8] = {};
     DWORD count = 0;
@@ -160,7 +163,7 @@ TEST(WindowsConsole, TheNulDeviceIsNoTerminal) {
     EXPECT_FALSE(IsTerminal(descriptor));
     EXPECT_FALSE(SameTerminal(descriptor, descriptor));
     EXPECT_EQ(TerminalColumns(descriptor), 0);
-    EXPECT_EQ(WriteAll(descriptor, kList), std::nullopt);
+    EXPECT_EQ(ReasonOf(WriteAll(descriptor, kList)), "");
     _close(descriptor);
     // Named by -o, it gets no marks file to resume from; a file named in GBK is a file.
     EXPECT_TRUE(NamesADevice("NUL"));

@@ -39,11 +39,11 @@ TEST_P(RunsFolderTest, StateHomeWhenAbsoluteElseHomesStateFolder) {
     const FolderCase& c = GetParam();
     const RunsFolderChoice choice = RunsFolderFor(c.state_home, c.home);
     if (c.folder == nullptr) {
-        EXPECT_EQ(choice.path, "");
-        EXPECT_NE(choice.error, "");
+        ASSERT_FALSE(choice);
+        EXPECT_NE(choice.error(), "");
     } else {
-        EXPECT_EQ(choice.path, c.folder);
-        EXPECT_EQ(choice.error, "");
+        ASSERT_TRUE(choice) << choice.error();
+        EXPECT_EQ(*choice, c.folder);
     }
 }
 
@@ -117,9 +117,7 @@ class Umask {
 class RunJournalTest : public testing::Test {
   protected:
     fs::path Runs() const { return dir.path() / "state" / "phrasecount" / "runs"; }
-    RunJournal journal{[this] {
-                           return RunsFolderChoice{Runs().string(), ""};
-                       },
+    RunJournal journal{[this] { return RunsFolderChoice(Runs().string()); },
                        [this] { return now; }};
     TempDir dir;
     LocalTime now{2026, 12, 15, 10, 25, 54, 123};
@@ -200,7 +198,7 @@ TEST(RunJournalOwnerTest, ARunsFolderOfAnotherUserIsRefused) {
     fs::permissions(dir.path(), fs::perms(0755));
     fs::permissions(runs, fs::perms(0777));
     const std::string said = testing_support::AsUnprivileged([&runs] {
-        const Logged logged = LogTwoLines([&runs] { return RunsFolderChoice{runs.string(), ""}; });
+        const Logged logged = LogTwoLines([&runs] { return RunsFolderChoice(runs.string()); });
         return logged.said + std::to_string(logged.pane.size());
     });
     EXPECT_EQ(said, "phrasecount: cannot write the run's journal \"" + runs.string() +

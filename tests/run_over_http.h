@@ -3,11 +3,11 @@
 // The lookup run with the real fetch behind it, for tests that need no toolkit: the
 // window's other elements are the shared fakes (engine_fakes.h).
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "lookup/elements.h"
 #include "net/http_client.h"
+#include "net/page_fetch.h"
 #include "tests/engine_fakes.h"
 
 namespace phrasecount::testing_support {
@@ -19,9 +19,9 @@ class HttpFetcher final : public PageFetcher {
     explicit HttpFetcher(net::HttpSettings settings) : client_(std::move(settings)) {}
 
     FetchResult Get(const std::string& address) override {
-        net::HttpResult answer = client_.Get(address);
-        outcomes.push_back({answer.ok, {}, answer.error});
-        return {answer.ok, std::move(answer.body), std::move(answer.error)};
+        FetchResult page = net::PageOf(client_.Get(address));
+        outcomes.push_back(page ? FetchResult(std::string()) : Fail(page.error()));
+        return page;
     }
 
     const net::CookieStore& cookies() const { return client_.cookies(); }

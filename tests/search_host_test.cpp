@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "environment.h"
+#include "reason_of.h"
 
 namespace phrasecount {
 namespace {
+
+using testing_support::ReasonOf;
 
 TEST(SearchHostTest, AcceptsHostNamesAndAddressesWithOptionalPort) {
     for (const char* value :
@@ -17,8 +20,8 @@ TEST(SearchHostTest, AcceptsHostNamesAndAddressesWithOptionalPort) {
           "[::1]:8080", "[fe80::1:2]", "[::ffff:1.2.3.4]:80", "[::ffff:1.2.3.4]", "[2001:db8::1]",
           "[2001:DB8:0:0:0:0:0:1]:443", "[1:2:3:4:5:6:7::]", "[::]"}) {
         const auto setting = ParseSearchHost(value);
-        EXPECT_TRUE(setting.ok()) << value << ": " << setting.error;
-        EXPECT_EQ(setting.host, value);
+        ASSERT_TRUE(setting) << value << ": " << ReasonOf(setting);
+        EXPECT_EQ(*setting, value);
     }
 }
 
@@ -58,25 +61,24 @@ TEST(SearchHostTest, RefusesAnythingThatCouldChangeTheRequest) {
                                               "[::g]"};
     for (const std::string& value : refused) {
         const auto setting = ParseSearchHost(value);
-        EXPECT_FALSE(setting.ok()) << value;
-        EXPECT_TRUE(setting.host.empty()) << value;
-        EXPECT_NE(setting.error.find("SEARCH_HOST"), std::string::npos) << setting.error;
+        ASSERT_FALSE(setting) << value;
+        EXPECT_NE(setting.error().find("SEARCH_HOST"), std::string::npos) << setting.error();
     }
 }
 
 TEST(SearchHostTest, TheMessageNamesTheValueWithControlBytesMadeVisible) {
-    EXPECT_EQ(ParseSearchHost("a\r\nb").error,
+    EXPECT_EQ(ReasonOf(ParseSearchHost("a\r\nb")),
               "SEARCH_HOST \"a\\x0D\\x0Ab\" is not a host name with an optional :port (only "
               "letters, digits, '-' and '.' may name a host)");
 }
 
 TEST(SearchHostTest, ComesFromTheEnvironmentOrDefaults) {
     testing_support::EnvironmentVariable variable("SEARCH_HOST", nullptr);
-    EXPECT_EQ(SearchHost().host, "www.baidu.com");
+    EXPECT_EQ(SearchHost().value(), "www.baidu.com");
     variable.Set("127.0.0.1:5000");
-    EXPECT_EQ(SearchHost().host, "127.0.0.1:5000");
+    EXPECT_EQ(SearchHost().value(), "127.0.0.1:5000");
     variable.Set("bad host");
-    EXPECT_FALSE(SearchHost().ok());
+    EXPECT_FALSE(SearchHost());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "lookup/count_fragment.h"
 #include "lookup/pane_text.h"
+#include "tests/reason_of.h"
 #include "tests/run_over_http.h"
 #include "tools/standin/results_page.h"
 #include "tools/standin/server.h"
@@ -21,6 +22,7 @@
 namespace phrasecount {
 namespace {
 
+using testing_support::ReasonOf;
 using namespace std::chrono_literals;
 using standin::Answer;
 using standin::StandIn;
@@ -101,8 +103,8 @@ void Soak(std::uint32_t seed, const std::map<int, std::size_t>& failures, int ex
             fails ? "" : CountFragment(PaneText(standin::ResultsPage(Phrase(i), {})));
         expected.push_back(Phrase(i) + ":" + fragment);
         ASSERT_LT(static_cast<std::size_t>(i), fetch.outcomes.size());
-        ASSERT_EQ(fetch.outcomes[static_cast<std::size_t>(i)].ok, !fails)
-            << Phrase(i) << ": " << fetch.outcomes[static_cast<std::size_t>(i)].error;
+        ASSERT_EQ(fetch.outcomes[static_cast<std::size_t>(i)].has_value(), !fails)
+            << Phrase(i) << ": " << ReasonOf(fetch.outcomes[static_cast<std::size_t>(i)]);
     }
     ASSERT_EQ(window.log_lines.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {

@@ -16,12 +16,15 @@
 #include "lookup/phrase_file.h"
 #include "lookup/run_journal.h"
 #include "platform/system.h"
+#include "reason_of.h"
 #include "temp_dir.h"
 
 namespace phrasecount {
 namespace {
 
+using testing_support::ReasonOf;
 using testing_support::TempDir;
+using testing_support::ValueOr;
 
 // The system's description as the error box shows it: one line, and no full stop of its
 // own, since the box adds one.
@@ -68,19 +71,21 @@ TEST(WindowsSystemTest, AFileOpenForWritingElsewhereIsRefusedWithAOneLineReason)
         const OtherProgramsHandle writer(file, GENERIC_WRITE);
         ASSERT_TRUE(writer.open());
         const FileRead read = ReadSharedFile(file, kPhraseFileLimit);
-        EXPECT_EQ(read.failure, FileFailure::Open);
-        EXPECT_EQ(read.reason.find_first_of("\r\n"), std::string::npos) << read.reason;
-        EXPECT_FALSE(read.reason.empty());
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error().failure, FileFailure::Open);
+        EXPECT_EQ(read.error().reason.find_first_of("\r\n"), std::string::npos)
+            << read.error().reason;
+        EXPECT_FALSE(read.error().reason.empty());
         const auto loaded = LoadPhraseFile(file);
-        EXPECT_TRUE(loaded.phrases.empty());
-        EXPECT_TRUE(IsOneLineReason(OpenReason(loaded.error, file))) << loaded.error;
+        ASSERT_FALSE(loaded);
+        EXPECT_TRUE(IsOneLineReason(OpenReason(loaded.error(), file))) << loaded.error();
     }
     // Readers are welcome, and the writer's leaving frees the file.
     const OtherProgramsHandle reader(file, GENERIC_READ);
     ASSERT_TRUE(reader.open());
     const auto loaded = LoadPhraseFile(file);
-    EXPECT_EQ(loaded.error, "");
-    EXPECT_EQ(loaded.phrases, (std::vector<std::string>{"a", "b"}));
+    ASSERT_TRUE(loaded) << loaded.error();
+    EXPECT_EQ(*loaded, (std::vector<std::string>{"a", "b"}));
 }
 
 TEST(WindowsSystemTest, AFileThatCannotBeOpenedNamesItsFullPathAndTheSystemsReason) {
@@ -92,11 +97,12 @@ TEST(WindowsSystemTest, AFileThatCannotBeOpenedNamesItsFullPathAndTheSystemsReas
     const auto folder = LoadPhraseFile("folder");
     std::filesystem::current_path(old);
     const std::string base = dir.path().string() + "\\";
-    const std::string missingReason = OpenReason(missing.error, base + "end.txt");
-    const std::string folderReason = OpenReason(folder.error, base + "folder");
-    EXPECT_TRUE(missing.phrases.empty());
-    EXPECT_TRUE(IsOneLineReason(missingReason)) << missing.error;
-    EXPECT_TRUE(IsOneLineReason(folderReason)) << folder.error;
+    ASSERT_FALSE(missing);
+    ASSERT_FALSE(folder);
+    const std::string missingReason = OpenReason(missing.error(), base + "end.txt");
+    const std::string folderReason = OpenReason(folder.error(), base + "folder");
+    EXPECT_TRUE(IsOneLineReason(missingReason)) << missing.error();
+    EXPECT_TRUE(IsOneLineReason(folderReason)) << folder.error();
     // Each failure in the system's own words, not one text for all.
     EXPECT_NE(missingReason, folderReason);
 }
@@ -123,8 +129,8 @@ TEST(WindowsSystemTest, ProgramFileIsThisProgramsExe) {
 
 // Standard input as a Windows pipe gives it: `text`, then, up to `endless` bytes in all,
 // lines of "a" until the reader hangs up.
-PhraseFileText ReadThroughPipe(const std::string& text, std::size_t limit,
-                               std::size_t endless = 0) {
+Result<PhraseFileText> ReadThroughPipe(const std::string& text, std::size_t limit,
+                                       std::size_t endless = 0) {
     int ends[2];
     EXPECT_EQ(_pipe(ends, 1 << 16, _O_BINARY), 0);
     std::thread writer([&] {
@@ -140,7 +146,7 @@ PhraseFileText ReadThroughPipe(const std::string& text, std::size_t limit,
             }
         _close(ends[1]);
     });
-    PhraseFileText read = ReadPhraseInput(ends[0], limit);
+    Result<PhraseFileText> read = ReadPhraseInput(ends[0], limit);
     _close(ends[0]);
     writer.join();
     return read;
@@ -148,23 +154,21 @@ PhraseFileText ReadThroughPipe(const std::string& text, std::size_t limit,
 
 // A pipe whose writer has gone reports a broken pipe: that is its end, not a failure.
 TEST(WindowsSystemTest, StandardInputIsReadToItsEndAndRefusedPastTheLimit) {
-    const PhraseFileText list = ReadThroughPipe("a\r\nb", 1 << 20);
-    EXPECT_EQ(list.error, "");
-    EXPECT_EQ(list.bytes, "a\r\nb");
+    const auto list = ReadThroughPipe("a\r\nb", 1 << 20);
+    ASSERT_TRUE(list) << list.error();
+    EXPECT_EQ(list->bytes, "a\r\nb");
 
-    const PhraseFileText endless = ReadThroughPipe("", 1 << 20, 64 << 20);
-    EXPECT_EQ(endless.error,
+    const auto endless = ReadThroughPipe("", 1 << 20, 64 << 20);
+    EXPECT_EQ(ReasonOf(endless),
               "Cannot read standard input. It is larger than the 1 MiB a phrase list may have");
-    EXPECT_TRUE(endless.bytes.empty());
 }
 
 TEST(WindowsSystemTest, TheRunsFolderIsUnderLocalAppDataInTheSystemsSpelling) {
-    EXPECT_EQ(RunsFolderFor(nullptr, "C:\\Users\\u\\AppData\\Local").path,
+    EXPECT_EQ(ValueOr(RunsFolderFor(nullptr, "C:\\Users\\u\\AppData\\Local")),
               "C:\\Users\\u\\AppData\\Local\\phrasecount\\runs");
-    EXPECT_EQ(RunsFolderFor(nullptr, "D:/local/").path, "D:/local/phrasecount\\runs");
+    EXPECT_EQ(ValueOr(RunsFolderFor(nullptr, "D:/local/")), "D:/local/phrasecount\\runs");
     // No drive, no absolute path.
-    EXPECT_EQ(RunsFolderFor(nullptr, "\\local").path, "");
-    EXPECT_NE(RunsFolderFor(nullptr, "\\local").error, "");
+    EXPECT_NE(ReasonOf(RunsFolderFor(nullptr, "\\local")), "");
 }
 
 }  // namespace

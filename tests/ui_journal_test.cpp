@@ -32,9 +32,7 @@ class FailingFetcher final : public PageFetcher {
   public:
     FetchResult Get(const std::string&) override {
         ++fetches;
-        FetchResult result;
-        result.error = "refused";
-        return result;
+        return Fail("refused");
     }
     int fetches = 0;
 };

@@ -155,8 +155,7 @@ TEST(LogMenuFolder, SaveLogAsProposesThePhraseFilesFolderWhateverBytesNameIt) {
     fs::create_directory(folder);
     std::ofstream(folder / "end.txt") << "a\r\n";
     // A save that went astray would land in the home folder: the test's folder instead.
-    const QByteArray home = qgetenv("HOME");
-    qputenv("HOME", QByteArray::fromStdString(dir.path().string()));
+    const testing_support::EnvironmentVariable home("HOME", dir.path().c_str());
     WorkingDirectory cwd{folder};
     auto form = std::make_unique<TForm1>();
     form->LogMenuForTesting().ask_path = AskWithFileDialog;
@@ -173,7 +172,6 @@ TEST(LogMenuFolder, SaveLogAsProposesThePhraseFilesFolderWhateverBytesNameIt) {
     answer.start(20);
     ErrorBoxWatcher boxes;
     form->LogMenuForTesting().SaveLogAs();
-    qputenv("HOME", home);
 
     EXPECT_FALSE(opened_in.isEmpty());
     EXPECT_TRUE(boxes.seen.empty()) << boxes.seen[0].text.toStdString();

@@ -79,7 +79,7 @@ TForm1::TForm1()
       ListBox1(new phrasecount::toolkit::TListBox(this)),
       Memo1(new phrasecount::toolkit::TLogPane(this)),
       Button2(new phrasecount::toolkit::TButton(this)),
-      search_host_(phrasecount::SearchHost().host),
+      search_host_(phrasecount::SearchHost().value()),
       phrase_file_(phrasecount::FullPath(phrasecount::StartupPhraseFile())),
       log_menu_(new phrasecount::LogPaneMenu(*Memo1, [this] { return phrase_file_; })) {
     setWindowTitle(QStringLiteral("Form1"));
@@ -128,14 +128,15 @@ TForm1::TForm1()
 }
 
 void TForm1::FormCreate() {
-    phrasecount::PhraseFileText file = phrasecount::ReadPhraseFile(phrase_file_);
-    std::string error = std::move(file.error);
+    auto file = phrasecount::ReadPhraseFile(phrase_file_);
+    std::string error = file ? std::string() : std::move(file.error());
+    std::string text = file ? std::move(file->bytes) : std::string();
     ListBox1->Clear();
     {
         // The list's redrawing is held back and given back however the load ends.
         ListBox1->BeginUpdate();
         const phrasecount::ScopeExit update([this] { ListBox1->EndUpdate(); });
-        if (!AddPhrases(*ListBox1, std::move(file.bytes))) error = "Unable to insert a line";
+        if (!AddPhrases(*ListBox1, std::move(text))) error = "Unable to insert a line";
     }
     if (!error.empty()) phrasecount::toolkit::ShowErrorBox(error);
 }

@@ -134,7 +134,7 @@ void LogPaneMenu::SaveLogAs() {
     const std::string folder = FolderOfPath(FullPath(phrase_file_()));
     QString proposed_folder = QFile::decodeName(QByteArray::fromStdString(folder));
     FolderAlias alias;
-    if (QFile::encodeName(proposed_folder).toStdString() != folder && !alias.Open(folder))
+    if (QFile::encodeName(proposed_folder).toStdString() != folder && alias.Open(folder))
         proposed_folder = QString::fromLatin1(alias.path());
     const QString path = ask_path(pane_.window(), ProposedLogFile(proposed_folder));
     if (path.isEmpty()) return;
@@ -146,17 +146,17 @@ void LogPaneMenu::SaveLogAs() {
 
 void LogPaneMenu::OpenRunsFolder() {
     const RunsFolderChoice folder = RunsFolder();
-    if (!folder.error.empty()) {
-        toolkit::ShowErrorBox("Cannot open the runs folder. " + folder.error);
+    if (!folder) {
+        toolkit::ShowErrorBox("Cannot open the runs folder. " + folder.error());
         return;
     }
     // Made now, so that the file manager shows a folder before the first run has made it.
-    const std::string quoted = "Cannot open folder \"" + folder.path + "\". ";
-    if (const SystemFailure failed = MakePrivateFolders(folder.path)) {
-        toolkit::ShowErrorBox(quoted + *failed);
+    const std::string quoted = "Cannot open folder \"" + *folder + "\". ";
+    if (const Result<void> made = MakePrivateFolders(*folder); !made) {
+        toolkit::ShowErrorBox(quoted + made.error());
         return;
     }
-    if (!open_folder(QUrl::fromLocalFile(QString::fromLocal8Bit(folder.path)))) {
+    if (!open_folder(QUrl::fromLocalFile(QString::fromLocal8Bit(*folder)))) {
         toolkit::ShowErrorBox(quoted + "No program to show folders was found");
     }
 }

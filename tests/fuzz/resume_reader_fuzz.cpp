@@ -37,11 +37,9 @@ std::vector<std::string_view> Parts(std::string_view rest) {
 
 void AnyBytes(Format format, const PhraseIndex& phrases, std::string_view file,
               std::string_view marks) {
-    const Recorded recorded = phrasecount::batch::ReadRecorded(format, file, phrases, marks);
-    if (!recorded.error.empty()) {
-        if (recorded.records != 0 || recorded.keep_bytes != 0) std::abort();
-        return;
-    }
+    const auto read = phrasecount::batch::ReadRecorded(format, file, phrases, marks);
+    if (!read) return;
+    const Recorded& recorded = *read;
     if (recorded.records > phrases.size() || recorded.keep_bytes > file.size() ||
         recorded.keep_mark_bytes > marks.size())
         std::abort();
@@ -79,9 +77,10 @@ void RealCut(Format format, const PhraseIndex& phrases,
         marks += phrasecount::batch::RecordMark(static_cast<long long>(i + 1), file.size(), record);
     }
     const std::size_t cut = cut_at % (file.size() + 1);
-    const Recorded recorded = phrasecount::batch::ReadRecorded(
+    const auto read = phrasecount::batch::ReadRecorded(
         format, std::string_view(file).substr(0, cut), phrases, format == Format::Log ? marks : "");
-    if (!recorded.error.empty()) std::abort();
+    if (!read) std::abort();
+    const Recorded& recorded = *read;
     std::size_t whole = 0;
     while (whole < ends.size() && ends[whole] <= cut) ++whole;
     if (recorded.records != whole) std::abort();

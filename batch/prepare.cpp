@@ -1,0 +1,122 @@
+#include "prepare.h"
+
+#include <limits>
+#include <new>
+#include <optional>
+#include <utility>
+
+#include "list_bytes.h"
+#include "lookup/search_host.h"
+#include "platform/output_file.h"
+#include "platform/system.h"
+#include "resume.h"
+#include "say.h"
+
+namespace phrasecount::batch {
+namespace {
+
+// Whether the output file is the phrase list itself, under whatever name: writing the
+// records would overwrite the list.
+bool OutputIsTheList(const Options& options, int input) {
+    if (options.output.empty()) return false;
+    const std::optional<FileIdentity> output = IdentityOfFile(options.output);
+    if (!output) return false;
+    return output == (options.phrase_file == "-" ? IdentityOfDescriptor(input)
+                                                 : IdentityOfFile(options.phrase_file));
+}
+
+// How much of the output file an earlier run left stands: its records and the bytes to keep
+// of the file and of its marks (-1: a new file).
+struct ResumePoint {
+    std::size_t records = 0;
+    long long keep_bytes = -1;
+    long long keep_mark_bytes = -1;
+};
+
+Result<ResumePoint> FindResumePoint(const Options& options, const PhraseIndex& phrases,
+                                    const std::string& marks_path, const Streams& streams) {
+    if (!options.resume) return ResumePoint{};
+    const FileRead earlier =
+        ReadSharedFile(options.output, std::numeric_limits<std::size_t>::max());
+    const std::string cannot_resume =
+        "Cannot resume from file \"" + FullPath(options.output) + "\". ";
+    if (!earlier) {
+        if (!PathExists(options.output)) return ResumePoint{};
+        const std::string& reason = earlier.error().reason;
+        return Fail(cannot_resume + (reason.empty() ? "It is too large to load" : reason));
+    }
+    const bool marked = !marks_path.empty();
+    const FileRead marks = marked
+                               ? ReadSharedFile(marks_path, std::numeric_limits<std::size_t>::max())
+                               : FileRead(std::string());
+    const Result<Recorded> recorded =
+        ReadRecorded(options.format, *earlier, phrases, marks ? std::string_view(*marks) : "");
+    if (!recorded) return Fail(cannot_resume + recorded.error());
+    if (marked && recorded->records == 0 && !earlier->empty())
+        Say(streams.error, "phrasecount-batch: \"" + FullPath(marks_path) +
+                               "\" proves no record of \"" + FullPath(options.output) +
+                               "\" whole; the run starts again from the first phrase\n");
+    return ResumePoint{recorded->records, static_cast<long long>(recorded->keep_bytes),
+                       static_cast<long long>(recorded->keep_mark_bytes)};
+}
+
+}  // namespace
+
+Result<PreparedBatch> PrepareBatch(const Options& options, const Streams& streams) {
+    PreparedBatch batch;
+    // The host first, as the window refuses a bad one before anything else.
+    SearchHostSetting host = options.host ? ParseSearchHost(*options.host, "--host") : SearchHost();
+    if (!host) return Fail(std::move(host).error());
+    batch.host = std::move(*host);
+
+    Result<PhraseFileText> read = options.phrase_file == "-" ? ReadPhraseInput(streams.input)
+                                                             : ReadPhraseFile(options.phrase_file);
+    if (!read) return Fail(std::move(read).error());
+    const std::string list_name = options.phrase_file == "-"
+                                      ? "standard input"
+                                      : "file \"" + FullPath(options.phrase_file) + "\"";
+    if (const Result<void> whole = NulByteRefusal(read->bytes, list_name); !whole)
+        return Fail(whole.error());
+    if (OutputIsTheList(options, streams.input))
+        return Fail("The output file \"" + FullPath(options.output) + "\" is the phrase list (" +
+                    list_name + "): the records would overwrite it");
+    batch.text = std::make_unique<const std::string>(std::move(read->bytes));
+    try {
+        batch.phrases = PhraseIndex(*batch.text);
+    } catch (const std::bad_alloc&) {
+        return Fail(TooLargeToLoad(read->source));
+    }
+
+    // The log format's marks file beside the output, which alone proves where its records end.
+    // A terminal or a pipe named by -o keeps nothing to resume from, so it gets no marks.
+    const bool marked =
+        options.format == Format::Log && !options.output.empty() && !NamesADevice(options.output);
+    const std::string marks_path = marked ? MarksPath(options.output) : std::string();
+    const Result<ResumePoint> resume = FindResumePoint(options, batch.phrases, marks_path, streams);
+    if (!resume) return Fail(resume.error());
+    batch.first = resume->records;
+
+    // Records in UTF-8 (Tsv, Jsonl) are shown as such on a Windows console.
+    batch.records = std::make_unique<RecordFile>(
+        streams.output, options.format == Format::Log ? TextCode::Gbk : TextCode::Utf8);
+    if (!options.output.empty()) {
+        if (const Result<void> opened =
+                RecordFile::Open(options.output, resume->keep_bytes, *batch.records);
+            !opened)
+            return Fail(opened.error());
+    }
+    if (marked) {
+        batch.marks = std::make_unique<RecordFile>(-1);
+        if (const Result<void> opened =
+                RecordFile::Open(marks_path, resume->keep_mark_bytes, *batch.marks);
+            !opened)
+            return Fail(opened.error());
+    }
+    if (resume->keep_bytes <= 0) {
+        if (const Result<void> wrote = batch.records->Write(FileHeader(options.format)); !wrote)
+            return Fail(wrote.error());
+    }
+    return batch;
+}
+
+}  // namespace phrasecount::batch

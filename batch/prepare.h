@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "lookup/phrase_file.h"
+#include "options.h"
+#include "platform/result.h"
+#include "record_file.h"
+#include "streams.h"
+
+namespace phrasecount::batch {
+
+// A batch ready to run: the host, the phrase list and where the records go, with the
+// output file made (or kept to its resumed records) and its header written.
+struct PreparedBatch {
+    std::string host;  // as it goes into the address
+    // The phrases stay in the file's text: a list of a million costs its bytes and an offset
+    // each, not a string each. The text is held apart so that the index's views stay valid.
+    std::unique_ptr<const std::string> text;
+    PhraseIndex phrases;
+    std::size_t first = 0;  // phrases an earlier run recorded (--resume): this run goes on after
+    std::unique_ptr<RecordFile> records;
+    std::unique_ptr<RecordFile> marks;  // the log format's marks file, for a log in a file
+};
+
+// Everything a run needs from the command's options, in the order the window checks its own
+// (the host first), or why there is no run: the error box's text, for exit status 2. A
+// resumed run that keeps nothing says so on `streams.error` and starts again.
+Result<PreparedBatch> PrepareBatch(const Options& options, const Streams& streams);
+
+}  // namespace phrasecount::batch

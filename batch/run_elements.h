@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "lookup/count_fragment.h"
+#include "lookup/elements.h"
+#include "lookup/pane_text.h"
+#include "lookup/phrase_file.h"
+#include "progress.h"
+
+// The run's elements without a window, other than its fetch and its records.
+namespace phrasecount::batch {
+
+// The phrases from `first` on: a resumed run goes through the rest of the list.
+class PhraseList final : public PhraseSource {
+  public:
+    PhraseList(const PhraseIndex& phrases, std::size_t first) : phrases_(phrases), first_(first) {}
+    int Count() const override { return static_cast<int>(phrases_.size() - first_); }
+    std::string Item(int index) const override {
+        return std::string(phrases_[first_ + static_cast<std::size_t>(index)]);
+    }
+
+  private:
+    const PhraseIndex& phrases_;
+    std::size_t first_;
+};
+
+// The result pane without a screen: the same pane rules, the same initial text. It keeps
+// the page as it came and makes the pane's text of it only when asked for the whole of it:
+// the log's cut needs no more than the stretch it cuts, and making the text of a 100 KB page
+// took half of a phrase's time.
+class ResultPane final : public TextPane {
+  public:
+    bool ShowPage(std::string_view page) override {
+        page_.assign(page);
+        text_.reset();
+        return true;
+    }
+    std::string GetText() const override { return text(); }
+    std::string GetCountFragment() const override { return PaneCountFragment(page_); }
+    const std::string& text() const {
+        if (!text_) text_ = PaneText(page_);
+        return *text_;
+    }
+
+  private:
+    std::string page_{kResultPaneInitialText};
+    mutable std::optional<std::string> text_;
+};
+
+class NoPhraseBox final : public PhraseDisplay {
+  public:
+    void ShowPhrase(std::string_view) override {}
+};
+
+// The run's event step: where a stop signal becomes STOP, as a click would.
+class SignalEvents final : public EventPump {
+  public:
+    void ProcessMessages() override;
+    // The stop signal taken, 0 while none was.
+    int taken() const { return taken_; }
+
+  private:
+    int taken_ = 0;
+};
+
+// The pause after each phrase, taken in slices while a progress line is shown, so that a
+// resized terminal gets the line again at its new width at once rather than a phrase later.
+class ProgressPause final : public Pause {
+  public:
+    ProgressPause(Pause& pause, Progress& progress, bool shown)
+        : pause_(pause), progress_(progress), shown_(shown) {}
+    void Sleep(int milliseconds) override;
+
+  private:
+    static constexpr int kSlice = 50;
+    Pause& pause_;
+    Progress& progress_;
+    bool shown_;
+};
+
+}  // namespace phrasecount::batch
