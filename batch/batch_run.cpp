@@ -69,7 +69,7 @@ RunReport RunPrepared(const PreparedBatch& batch, const Options& options, Pause&
     PhraseObservers observer(fetch, std::move(observers));
 
     // Every phrase allocates and frees a few buffers the size of its page (the body, the
-    // pane text and its copy).
+    // pane's copy of it).
     KeepFreedMemory();
     RunLookup({.phrases = phrases,
                .result = result,

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "lookup/count_fragment.h"
 #include "lookup/elements.h"
 #include "lookup/pane_text.h"
 #include "lookup/phrase_file.h"
@@ -26,18 +28,27 @@ class PhraseList final : public PhraseSource {
     std::size_t first_;
 };
 
-// The result pane without a screen: the same pane rules, the same initial text.
+// The result pane without a screen: the same pane rules, the same initial text. It keeps
+// the page as it came and makes the pane's text of it only when asked for the whole of it:
+// the log's cut needs no more than the stretch it cuts, and making the text of a 100 KB page
+// took half of a phrase's time.
 class ResultPane final : public TextPane {
   public:
     bool ShowPage(std::string_view page) override {
-        text_ = PaneText(page);
+        page_.assign(page);
+        text_.reset();
         return true;
     }
-    std::string GetText() const override { return text_; }
-    const std::string& text() const { return text_; }
+    std::string GetText() const override { return text(); }
+    std::string GetCountFragment() const override { return PaneCountFragment(page_); }
+    const std::string& text() const {
+        if (!text_) text_ = PaneText(page_);
+        return *text_;
+    }
 
   private:
-    std::string text_{kResultPaneInitialText};
+    std::string page_{kResultPaneInitialText};
+    mutable std::optional<std::string> text_;
 };
 
 class NoPhraseBox final : public PhraseDisplay {

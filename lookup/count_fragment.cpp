@@ -1,5 +1,7 @@
 #include "count_fragment.h"
 
+#include "pane_text.h"
+
 namespace phrasecount {
 
 std::ptrdiff_t MarkerPosition(std::string_view text, std::string_view marker) {
@@ -21,6 +23,21 @@ std::string CountFragment(std::string_view page_text) {
     const auto pages = MarkerPosition(page_text, PagesMarker);
     const auto time = MarkerPosition(page_text, TimeMarker);
     return std::string(TextPart(page_text, pages, time - pages));
+}
+
+std::string PaneCountFragment(std::string_view page) {
+    page = page.substr(0, page.find('\0'));
+    // Neither marker holds a CR, an LF or a NUL, so each is found in the page where it is in
+    // the pane's text, in the same order, and no stretch from one marker byte to another
+    // begins or ends inside a CR LF.
+    const auto pages = MarkerPosition(page, PagesMarker);
+    const auto time = MarkerPosition(page, TimeMarker);
+    if (time <= pages) return {};
+    // With no PagesMarker, TextPart's clamping cuts from the start of the text through the
+    // first byte of TimeMarker.
+    const auto from = static_cast<std::size_t>(pages == 0 ? 0 : pages - 1);
+    const auto to = static_cast<std::size_t>(pages == 0 ? time : time - 1);
+    return PaneText(page.substr(from, to - from));
 }
 
 }  // namespace phrasecount

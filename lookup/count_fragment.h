@@ -21,4 +21,8 @@ std::string_view TextPart(std::string_view text, std::ptrdiff_t start, std::ptrd
 // From PagesMarker up to (not including) TimeMarker; see TextPart for the odd cases.
 std::string CountFragment(std::string_view page_text);
 
+// CountFragment(PaneText(page)), the cut from a pane that was given the page, without the
+// pane's text of the whole page: only the stretch cut has its line breaks made CR LF.
+std::string PaneCountFragment(std::string_view page);
+
 }  // namespace phrasecount

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "count_fragment.h"
 #include "platform/result.h"
 
 // The window's elements as the lookup run sees them. All text is GBK bytes. Every call
@@ -26,6 +27,9 @@ class TextPane {
     virtual bool ShowPage(std::string_view page) = 0;
     // The text exactly as the pane holds it: as last set, or as the user edited it.
     virtual std::string GetText() const = 0;
+    // The count fragment of that text, CountFragment(GetText()), which a pane may cut
+    // without a copy of its whole text.
+    virtual std::string GetCountFragment() const { return CountFragment(GetText()); }
 };
 
 // What the result pane holds before its first page, in the window and without one alike: a

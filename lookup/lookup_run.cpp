@@ -2,7 +2,6 @@
 
 #include <exception>
 
-#include "count_fragment.h"
 #include "platform/scope_exit.h"
 #include "platform/system.h"
 #include "query_address.h"
@@ -51,7 +50,7 @@ void RunLookup(const RunElements& e) {
 
         // The fragment is cut from what the pane holds, not from the fetched bytes. A failed
         // phrase has no count of its own: the pane's old text would log another page's.
-        const std::string fragment = shown ? CountFragment(e.result.GetText()) : std::string();
+        const std::string fragment = shown ? e.result.GetCountFragment() : std::string();
         e.log.AppendLine(LogLine(phrase, fragment));
         e.phrase_box.ShowPhrase(phrase);
         if (e.observer != nullptr)

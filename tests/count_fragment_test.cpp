@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "lookup/pane_text.h"
 
@@ -23,6 +25,28 @@ class CountFragmentTest : public testing::TestWithParam<FragmentCase> {};
 TEST_P(CountFragmentTest, CutsFromPagesMarkerUpToTimeMarker) {
     // The run cuts from what the pane holds, so go through the pane rules as it does.
     EXPECT_EQ(CountFragment(PaneText(GetParam().page)), GetParam().fragment);
+    // The batch command cuts the same from the page itself.
+    EXPECT_EQ(PaneCountFragment(GetParam().page), GetParam().fragment);
+}
+
+// The cut from the page itself against the cut from the pane's text of it, over every page
+// of up to six pieces drawn from the markers, the three line-break bytes' kinds, NUL and a
+// letter: each marker before, after or without the other, breaks of every kind around and
+// between them, and the text cut short by a NUL anywhere.
+TEST(PaneCountFragmentTest, CutsWhatThePaneTextGivesOnEveryShortPage) {
+    const std::string pieces[] = {P, T, "\r", "\n", std::string(1, '\0'), "a"};
+    std::vector<std::string> pages{""};
+    for (int length = 1; length <= 6; ++length) {
+        std::vector<std::string> longer;
+        for (const std::string& page : pages) {
+            for (const std::string& piece : pieces) longer.push_back(page + piece);
+        }
+        for (const std::string& page : longer) {
+            ASSERT_EQ(PaneCountFragment(page), CountFragment(PaneText(page)))
+                << testing::PrintToString(page);
+        }
+        pages = std::move(longer);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -45,7 +69,11 @@ INSTANTIATE_TEST_SUITE_P(
                                  "\xCD\xF8\xD2\xB3\xD4\xBC"
                                  "5"},
                     FragmentCase{"NulBeforeTheMarkers", std::string("ab\0", 3) + P + "1" + T, ""},
-                    FragmentCase{"FragmentSpansLines", P + "1\n2\r3" + T, P + "1\r\n2\r\n3"}),
+                    FragmentCase{"FragmentSpansLines", P + "1\n2\r3" + T, P + "1\r\n2\r\n3"},
+                    FragmentCase{"LoneCrJustBeforeTimeMarker", P + "1\r" + T, P + "1\r\n"},
+                    FragmentCase{"OnlyTimeMarkerAfterLoneBreaks", "\na\rb\n\r" + T,
+                                 "\r\na\r\nb\r\n\r\n" + T.substr(0, 1)},
+                    FragmentCase{"MarkersAfterANul", "a" + P + std::string("1\0", 2) + T, ""}),
     [](const testing::TestParamInfo<FragmentCase>& param) { return param.param.name; });
 
 struct PartCase {

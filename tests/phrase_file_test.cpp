@@ -1,5 +1,7 @@
 #include "lookup/phrase_file.h"
 
+#include "lookup/packed_phrases.h"
+
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -60,6 +62,51 @@ TEST_P(PhraseFileSplitTest, OneLineOnePhrase) {
     Phrases indexed;
     for (std::size_t i = 0; i < index.size(); ++i) indexed.emplace_back(index[i]);
     EXPECT_EQ(indexed, GetParam().phrases);
+    // So does the window's list, which squeezes the text's line breaks out in place.
+    PackedPhrases packed;
+    EXPECT_TRUE(packed.AddText(bytes, GetParam().phrases.size()));
+    Phrases listed;
+    for (std::size_t i = 0; i < packed.size(); ++i) listed.emplace_back(packed[i]);
+    EXPECT_EQ(listed, GetParam().phrases);
+}
+
+// The window's list keeps its phrases end to end: each comes back with exactly its bytes,
+// whatever they hold, an empty one and one of a thousand times the others among them, across
+// the blocks' growth, and again after the list was emptied.
+TEST(PackedPhrasesTest, GivesBackEveryPhraseByteForByte) {
+    const Phrases kinds{"", "\xCD\xAC\xB3\xF0",         "a\r\nb", std::string("\0x\0", 3),
+                        "", std::string(10000, '\xB0'), "\n"};
+    Phrases added;
+    PackedPhrases packed;
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 3000; ++i) {
+            added.push_back(kinds[static_cast<std::size_t>(i) % kinds.size()] + std::to_string(i));
+            if (i % 1000 == 999) added.back().clear();
+            packed.Add(added.back());
+        }
+        ASSERT_EQ(packed.size(), added.size());
+        for (std::size_t i = 0; i < added.size(); ++i) ASSERT_EQ(packed[i], added[i]) << i;
+        packed.Clear();
+        EXPECT_EQ(packed.size(), 0u);
+        added.clear();
+    }
+}
+
+// A text's phrases up to the list's limit: those before it are kept whole, whether the text
+// is taken in place (an empty list) or phrase by phrase after the phrases already there.
+TEST(PackedPhrasesTest, TakesATextsPhrasesUpToItsLimit) {
+    const std::string text = "a\r\n\r\nbc\rd\ne";
+    PackedPhrases packed;
+    EXPECT_FALSE(packed.AddText(text, 3));
+    ASSERT_EQ(packed.size(), 3u);
+    EXPECT_EQ(packed[0], "a");
+    EXPECT_EQ(packed[1], "");
+    EXPECT_EQ(packed[2], "bc");
+    EXPECT_FALSE(packed.AddText(text, 5));
+    EXPECT_TRUE(packed.AddText("x\r\n", 6));
+    const Phrases expected{"a", "", "bc", "a", "", "x"};
+    ASSERT_EQ(packed.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(packed[i], expected[i]) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(

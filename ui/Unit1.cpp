@@ -29,6 +29,22 @@ void Place(Control& control, phrasecount::form1::Bounds bounds) {
     phrasecount::toolkit::Place(control, bounds.left, bounds.top, bounds.width, bounds.height);
 }
 
+// The phrases of a phrase file's text into the list, in order; false when the list refused
+// one, the phrases before it staying. A list that can take the text whole does (the Qt
+// list, with no copy of a million phrases on the way), any other phrase by phrase.
+template <class List>
+bool AddPhrases(List& list, std::string text) {
+    if constexpr (requires { list.AddPhrases(std::move(text)); }) {
+        return list.AddPhrases(std::move(text));
+    } else {
+        bool refused = false;
+        phrasecount::ForEachPhrase(text, [&](std::string_view phrase) {
+            refused = refused || !list.Add(std::string(phrase));
+        });
+        return !refused;
+    }
+}
+
 }  // namespace
 
 TForm1::TForm1()
@@ -84,20 +100,15 @@ TForm1::TForm1()
 }
 
 void TForm1::FormCreate() {
-    auto file = phrasecount::LoadPhraseFile(phrase_file_);
+    auto file = phrasecount::ReadPhraseFile(phrase_file_);
     std::string error = file ? std::string() : std::move(file.error());
-    std::vector<std::string> phrases = file ? std::move(*file) : std::vector<std::string>();
+    std::string text = file ? std::move(file->bytes) : std::string();
     ListBox1->Clear();
     {
         // The list's redrawing is held back and given back however the load ends.
         ListBox1->BeginUpdate();
         const phrasecount::ScopeExit update([this] { ListBox1->EndUpdate(); });
-        for (std::string& phrase : phrases) {
-            if (!ListBox1->Add(std::move(phrase))) {
-                error = "Unable to insert a line";
-                break;
-            }
-        }
+        if (!AddPhrases(*ListBox1, std::move(text))) error = "Unable to insert a line";
     }
     if (!error.empty()) phrasecount::toolkit::ShowErrorBox(error);
 }

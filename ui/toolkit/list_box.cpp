@@ -3,6 +3,7 @@
 #include <QStyledItemDelegate>
 #include <limits>
 #include <new>
+#include <stdexcept>
 #include <utility>
 
 namespace phrasecount::toolkit {
@@ -35,7 +36,9 @@ TListBox::TListBox(QWidget* parent) : QListView(parent), model_(this) {
 int TListBox::Count() const { return model_.rowCount(); }
 
 std::string TListBox::Item(int index) const {
-    return model_.items().at(static_cast<std::size_t>(index));
+    if (index < 0 || static_cast<std::size_t>(index) >= model_.items().size())
+        throw std::out_of_range("TListBox::Item");
+    return std::string(model_.items()[static_cast<std::size_t>(index)]);
 }
 
 void TListBox::Clear() { model_.Clear(); }
@@ -45,11 +48,18 @@ bool TListBox::Add(std::string item) {
         return false;
     }
     try {
-        model_.Add(std::move(item));
+        model_.Add(item);
         return true;
     } catch (const std::bad_alloc&) {
         return false;
+    } catch (const std::length_error&) {
+        return false;
     }
+}
+
+bool TListBox::AddPhrases(std::string text) {
+    return model_.AddText(std::move(text),
+                          static_cast<std::size_t>(std::numeric_limits<int>::max()));
 }
 
 void TListBox::BeginUpdate() { model_.BeginUpdate(); }

@@ -19,6 +19,10 @@ class TListBox : public QListView {
     void Clear();
     // False when the list cannot take the item.
     bool Add(std::string item);
+    // Adds the phrases of a phrase file's text, in order, as Add would one by one; false
+    // when the list could not take them all, the phrases before the one refused staying.
+    // Takes the text's own bytes: a million phrases are not copied on the way.
+    bool AddPhrases(std::string text);
     void BeginUpdate();
     void EndUpdate();
 

@@ -17,23 +17,31 @@ QVariant PhraseListModel::data(const QModelIndex& index, int role) const {
 
 void PhraseListModel::Clear() {
     if (update_depth_ > 0) {
-        items_.clear();
+        items_.Clear();
         return;
     }
     beginResetModel();
-    items_.clear();
+    items_.Clear();
     endResetModel();
 }
 
-void PhraseListModel::Add(std::string item) {
+void PhraseListModel::Add(std::string_view item) {
     if (update_depth_ > 0) {
-        items_.push_back(std::move(item));
+        items_.Add(item);
         return;
     }
     const int row = rowCount();
     beginInsertRows({}, row, row);
-    items_.push_back(std::move(item));
+    items_.Add(item);
     endInsertRows();
+}
+
+bool PhraseListModel::AddText(std::string text, std::size_t most) {
+    if (update_depth_ > 0) return items_.AddText(std::move(text), most);
+    beginResetModel();
+    const bool whole = items_.AddText(std::move(text), most);
+    endResetModel();
+    return whole;
 }
 
 void PhraseListModel::BeginUpdate() {

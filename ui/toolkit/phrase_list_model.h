@@ -1,13 +1,17 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <cstddef>
 #include <string>
-#include <vector>
+#include <string_view>
+
+#include "lookup/packed_phrases.h"
 
 namespace phrasecount::toolkit {
 
 // The list box's items as GBK bytes; a row is decoded only when the view asks for it, that
-// is when it is drawn, and a huge one only as far as it can be seen (DisplayGbk).
+// is when it is drawn, and a huge one only as far as it can be seen (DisplayGbk). The bytes
+// are packed end to end: a million phrases take some 17 MB here.
 class PhraseListModel : public QAbstractListModel {
   public:
     using QAbstractListModel::QAbstractListModel;
@@ -15,15 +19,18 @@ class PhraseListModel : public QAbstractListModel {
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-    const std::vector<std::string>& items() const { return items_; }
+    const PackedPhrases& items() const { return items_; }
     void Clear();
-    void Add(std::string item);
+    // Throws what PackedPhrases::Add throws.
+    void Add(std::string_view item);
+    // The phrases of a phrase file's text; see PackedPhrases::AddText.
+    bool AddText(std::string text, std::size_t most);
     // Between the two, adds tell the view nothing; the end tells it everything at once.
     void BeginUpdate();
     void EndUpdate();
 
   private:
-    std::vector<std::string> items_;
+    PackedPhrases items_;
     int update_depth_ = 0;
 };
 
