@@ -29,22 +29,6 @@ void Place(Control& control, phrasecount::form1::Bounds bounds) {
     phrasecount::toolkit::Place(control, bounds.left, bounds.top, bounds.width, bounds.height);
 }
 
-// The phrases of a phrase file's text into the list, in order; false when the list refused
-// one, the phrases before it staying. A list that can take the text whole does (the Qt
-// list, with no copy of a million phrases on the way), any other phrase by phrase.
-template <class List>
-bool AddPhrases(List& list, std::string text) {
-    if constexpr (requires { list.AddPhrases(std::move(text)); }) {
-        return list.AddPhrases(std::move(text));
-    } else {
-        bool refused = false;
-        phrasecount::ForEachPhrase(text, [&](std::string_view phrase) {
-            refused = refused || !list.Add(std::string(phrase));
-        });
-        return !refused;
-    }
-}
-
 }  // namespace
 
 TForm1::TForm1()
@@ -108,7 +92,7 @@ void TForm1::FormCreate() {
         // The list's redrawing is held back and given back however the load ends.
         ListBox1->BeginUpdate();
         const phrasecount::ScopeExit update([this] { ListBox1->EndUpdate(); });
-        if (!AddPhrases(*ListBox1, std::move(text))) error = "Unable to insert a line";
+        if (!ListBox1->AddPhrases(std::move(text))) error = "Unable to insert a line";
     }
     if (!error.empty()) phrasecount::toolkit::ShowErrorBox(error);
 }

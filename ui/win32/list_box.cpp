@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <new>
+#include <stdexcept>
 #include <utility>
 
 #include "gbk_wide.h"
@@ -18,22 +19,35 @@ TListBox::TListBox(TForm* parent) {
 
 int TListBox::Count() const { return static_cast<int>(items_.size()); }
 
-std::string TListBox::Item(int index) const { return items_.at(static_cast<std::size_t>(index)); }
+std::string TListBox::Item(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= items_.size())
+        throw std::out_of_range("TListBox::Item");
+    return std::string(items_[static_cast<std::size_t>(index)]);
+}
 
 void TListBox::Clear() {
-    std::vector<std::string>().swap(items_);
+    items_.Clear();
     SyncCount();
 }
 
 bool TListBox::Add(std::string item) {
     if (items_.size() >= static_cast<std::size_t>(std::numeric_limits<int>::max())) return false;
     try {
-        items_.push_back(std::move(item));
+        items_.Add(item);
     } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::length_error&) {
         return false;
     }
     if (updating_ == 0) SyncCount();
     return true;
+}
+
+bool TListBox::AddPhrases(std::string text) {
+    const bool whole =
+        items_.AddText(std::move(text), static_cast<std::size_t>(std::numeric_limits<int>::max()));
+    if (updating_ == 0) SyncCount();
+    return whole;
 }
 
 void TListBox::BeginUpdate() {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "control.h"
+#include "lookup/packed_phrases.h"
 
 namespace phrasecount::toolkit {
 
@@ -20,6 +20,9 @@ class TListBox : public TWinControl {
     void Clear();
     // False when the list cannot take the item.
     bool Add(std::string item);
+    // The phrases of a phrase file's text, taken whole; false when the list stopped short,
+    // the phrases before that staying.
+    bool AddPhrases(std::string text);
     void BeginUpdate();
     void EndUpdate();
 
@@ -33,7 +36,7 @@ class TListBox : public TWinControl {
   private:
     void SyncCount();
 
-    std::vector<std::string> items_;
+    PackedPhrases items_;
     int item_height_ = 13;
     int updating_ = 0;
 };
