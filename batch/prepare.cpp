@@ -1,11 +1,11 @@
 #include "prepare.h"
 
 #include <limits>
-#include <new>
 #include <optional>
 #include <utility>
 
 #include "list_bytes.h"
+#include "lookup/phrase_file.h"
 #include "lookup/search_host.h"
 #include "platform/output_file.h"
 #include "platform/system.h"
@@ -33,7 +33,7 @@ struct ResumePoint {
     long long keep_mark_bytes = -1;
 };
 
-Result<ResumePoint> FindResumePoint(const Options& options, const PhraseIndex& phrases,
+Result<ResumePoint> FindResumePoint(const Options& options, const PackedPhrases& phrases,
                                     const std::string& marks_path, const Streams& streams) {
     if (!options.resume) return ResumePoint{};
     const FileRead earlier =
@@ -80,12 +80,8 @@ Result<PreparedBatch> PrepareBatch(const Options& options, const Streams& stream
     if (OutputIsTheList(options, streams.input))
         return Fail("The output file \"" + FullPath(options.output) + "\" is the phrase list (" +
                     list_name + "): the records would overwrite it");
-    batch.text = std::make_unique<const std::string>(std::move(read->bytes));
-    try {
-        batch.phrases = PhraseIndex(*batch.text);
-    } catch (const std::bad_alloc&) {
+    if (!batch.phrases.AddText(std::move(read->bytes), kPhraseCountLimit))
         return Fail(TooLargeToLoad(read->source));
-    }
 
     // The log format's marks file beside the output, which alone proves where its records end.
     // A terminal or a pipe named by -o keeps nothing to resume from, so it gets no marks.

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "lookup/phrase_file.h"
+#include "lookup/packed_phrases.h"
 #include "options.h"
 #include "platform/result.h"
 #include "record_file.h"
@@ -16,10 +16,8 @@ namespace phrasecount::batch {
 // output file made (or kept to its resumed records) and its header written.
 struct PreparedBatch {
     std::string host;  // as it goes into the address
-    // The phrases stay in the file's text: a list of a million costs its bytes and an offset
-    // each, not a string each. The text is held apart so that the index's views stay valid.
-    std::unique_ptr<const std::string> text;
-    PhraseIndex phrases;
+    // A list of a million costs its bytes and an end each, not a string each.
+    PackedPhrases phrases;
     std::size_t first = 0;  // phrases an earlier run recorded (--resume): this run goes on after
     std::unique_ptr<RecordFile> records;
     std::unique_ptr<RecordFile> marks;  // the log format's marks file, for a log in a file

@@ -44,7 +44,7 @@ bool ParseMark(std::string_view line, std::uint64_t& number, std::uint64_t& end,
 }
 
 // The records the marks prove, from the first on; the first mark that does not hold ends it.
-Result<Recorded> ReadLog(std::string_view file, const PhraseIndex& phrases,
+Result<Recorded> ReadLog(std::string_view file, const PackedPhrases& phrases,
                          std::string_view marks) {
     Recorded recorded;
     // Not this list's log at all: refused rather than written over.
@@ -79,7 +79,7 @@ Result<Recorded> ReadLog(std::string_view file, const PhraseIndex& phrases,
 // Tsv and Jsonl: one record per LF-ended line; the phrase field must be the list's.
 template <class PhraseOf>
 Result<Recorded> ReadLines(Format format, std::string_view file, std::size_t from,
-                           const PhraseIndex& phrases, PhraseOf phrase_of) {
+                           const PackedPhrases& phrases, PhraseOf phrase_of) {
     Recorded recorded;
     recorded.keep_bytes = from;
     std::size_t pos = from;
@@ -129,7 +129,7 @@ bool JsonFields(std::string_view line, long long& number, std::string& phrase) {
 
 // Csv: a record ends at the first CR LF outside quotes, so a fragment's line breaks stay
 // inside their record. The second field is the phrase, unquoted first.
-Result<Recorded> ReadCsv(std::string_view file, const PhraseIndex& phrases) {
+Result<Recorded> ReadCsv(std::string_view file, const PackedPhrases& phrases) {
     const std::string_view header = FileHeader(Format::Csv);
     if (StartsWith(header, file)) return Recorded{};  // no header yet, or part of it
     if (!StartsWith(file, header)) return NotThisList();
@@ -180,7 +180,7 @@ std::string RecordMark(long long number, std::uint64_t end, std::string_view rec
     return std::to_string(number) + ' ' + std::to_string(end) + ' ' + hash + '\n';
 }
 
-Result<Recorded> ReadRecorded(Format format, std::string_view file, const PhraseIndex& phrases,
+Result<Recorded> ReadRecorded(Format format, std::string_view file, const PackedPhrases& phrases,
                               std::string_view marks) {
     switch (format) {
         case Format::Log:

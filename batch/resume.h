@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "lookup/phrase_file.h"
+#include "lookup/packed_phrases.h"
+#include "platform/result.h"
 #include "records.h"
 
 namespace phrasecount::batch {
@@ -30,7 +31,7 @@ std::string RecordMark(long long number, std::uint64_t end, std::string_view rec
 // are lines of their own and need none. A log record counts only when its mark proves it
 // whole: it begins with its phrase and a colon, ends in CR LF where the mark says and has
 // the mark's hash. Refused when the file is not this format's record of this phrase list.
-Result<Recorded> ReadRecorded(Format format, std::string_view file, const PhraseIndex& phrases,
+Result<Recorded> ReadRecorded(Format format, std::string_view file, const PackedPhrases& phrases,
                               std::string_view marks = {});
 
 }  // namespace phrasecount::batch

@@ -7,8 +7,8 @@
 
 #include "lookup/count_fragment.h"
 #include "lookup/elements.h"
+#include "lookup/packed_phrases.h"
 #include "lookup/pane_text.h"
-#include "lookup/phrase_file.h"
 #include "progress.h"
 
 // The run's elements without a window, other than its fetch and its records.
@@ -17,14 +17,15 @@ namespace phrasecount::batch {
 // The phrases from `first` on: a resumed run goes through the rest of the list.
 class PhraseList final : public PhraseSource {
   public:
-    PhraseList(const PhraseIndex& phrases, std::size_t first) : phrases_(phrases), first_(first) {}
+    PhraseList(const PackedPhrases& phrases, std::size_t first)
+        : phrases_(phrases), first_(first) {}
     int Count() const override { return static_cast<int>(phrases_.size() - first_); }
     std::string Item(int index) const override {
         return std::string(phrases_[first_ + static_cast<std::size_t>(index)]);
     }
 
   private:
-    const PhraseIndex& phrases_;
+    const PackedPhrases& phrases_;
     std::size_t first_;
 };
 

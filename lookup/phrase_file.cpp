@@ -1,6 +1,5 @@
 #include "phrase_file.h"
 
-#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -73,20 +72,6 @@ std::size_t CountPhrases(std::string_view text) {
     std::size_t count = 0;
     ForEachPhrase(text, [&count](std::string_view) { ++count; });
     return count;
-}
-
-PhraseIndex::PhraseIndex(std::string_view text)
-    : text_(text.substr(0, std::min(text.find('\0'), text.size()))) {
-    starts_.reserve(CountPhrases(text_));
-    ForEachPhrase(text_, [this](std::string_view phrase) {
-        starts_.push_back(static_cast<std::uint32_t>(phrase.data() - text_.data()));
-    });
-}
-
-std::string_view PhraseIndex::operator[](std::size_t index) const {
-    const std::size_t start = starts_[index];
-    const std::size_t end = text_.find_first_of("\r\n", start);
-    return text_.substr(start, (end == std::string_view::npos ? text_.size() : end) - start);
 }
 
 std::string TooLargeToLoad(const std::string& source) {

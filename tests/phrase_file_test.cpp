@@ -54,15 +54,11 @@ TEST_P(PhraseFileSplitTest, OneLineOnePhrase) {
     const auto loaded = LoadPhraseFile(file.string());
     EXPECT_EQ(ReasonOf(loaded), "");
     EXPECT_EQ(PhrasesOf(loaded), GetParam().phrases);
-    // The batch command's index into the text follows the same rules.
+    // So does the packed list of the window and the batch, which squeezes the text's line
+    // breaks out in place.
     const auto text = ReadPhraseFile(file.string());
     EXPECT_EQ(ReasonOf(text), "");
     const std::string bytes = BytesOf(text);
-    const PhraseIndex index(bytes);
-    Phrases indexed;
-    for (std::size_t i = 0; i < index.size(); ++i) indexed.emplace_back(index[i]);
-    EXPECT_EQ(indexed, GetParam().phrases);
-    // So does the window's list, which squeezes the text's line breaks out in place.
     PackedPhrases packed;
     EXPECT_TRUE(packed.AddText(bytes, GetParam().phrases.size()));
     Phrases listed;

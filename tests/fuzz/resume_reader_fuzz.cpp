@@ -17,11 +17,12 @@
 
 #include "batch/records.h"
 #include "batch/resume.h"
+#include "lookup/packed_phrases.h"
 #include "lookup/phrase_file.h"
 
 namespace {
 
-using phrasecount::PhraseIndex;
+using phrasecount::PackedPhrases;
 using phrasecount::batch::Format;
 using phrasecount::batch::Recorded;
 
@@ -35,7 +36,7 @@ std::vector<std::string_view> Parts(std::string_view rest) {
     }
 }
 
-void AnyBytes(Format format, const PhraseIndex& phrases, std::string_view file,
+void AnyBytes(Format format, const PackedPhrases& phrases, std::string_view file,
               std::string_view marks) {
     const auto read = phrasecount::batch::ReadRecorded(format, file, phrases, marks);
     if (!read) return;
@@ -61,7 +62,7 @@ void AnyBytes(Format format, const PhraseIndex& phrases, std::string_view file,
     if ((!kept.empty() && kept.back() != '\n') || lines != recorded.records + header) std::abort();
 }
 
-void RealCut(Format format, const PhraseIndex& phrases,
+void RealCut(Format format, const PackedPhrases& phrases,
              const std::vector<std::string_view>& fragments, std::size_t cut_at) {
     std::string file(phrasecount::batch::FileHeader(format));
     std::string marks;
@@ -98,7 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t cut = data[1] * 256u + data[2];
     const std::vector<std::string_view> parts =
         Parts(std::string_view(reinterpret_cast<const char*>(data) + 3, size - 3));
-    const PhraseIndex phrases(parts[0]);
+    PackedPhrases phrases;
+    phrases.AddText(std::string(parts[0]), phrasecount::kPhraseCountLimit);
     const std::vector<std::string_view> rest(parts.begin() + 1, parts.end());
     if (real_cut) {
         if (rest.empty() || phrases.size() > 64) return 0;
