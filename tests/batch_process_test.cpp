@@ -65,8 +65,7 @@ class Process {
             if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
             ::dup2(::open(input_path.c_str(), O_RDONLY), 0);
             ::dup2(::open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
-            ::dup2(error_path.empty() ? error_pipe[1] : ::open(err_.c_str(), O_RDWR | O_NOCTTY),
-                   2);
+            ::dup2(error_path.empty() ? error_pipe[1] : ::open(err_.c_str(), O_RDWR | O_NOCTTY), 2);
             if (in_child) in_child();
             std::vector<char*> argv;
             for (auto& a : args) argv.push_back(a.data());
