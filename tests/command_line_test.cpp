@@ -45,11 +45,17 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"QtsOwnOption", {"-platform", "xcb"}, Action::Refuse, "", "platform"},
         CommandCase{"EmptyName", {""}, Action::Refuse, "", "empty"},
         CommandCase{"QtsHelp", {"--help-all"}, Action::Refuse, "", "help-all"},
+        CommandCase{"ValueAfterAFlag",
+                    {"--version=2"},
+                    Action::Refuse,
+                    "",
+                    "Unexpected value after '--version'."},
         CommandCase{
             "Help", {"--help"}, Action::ShowHelp, "", "Usage: phrasecount [options] [FILE]\n"},
         CommandCase{"ShortHelp", {"-h"}, Action::ShowHelp, "", "FILE"},
         CommandCase{"Version", {"--version"}, Action::ShowVersion, "", "phrasecount 0."},
-        CommandCase{"ShortVersion", {"-V"}, Action::ShowVersion, "", "phrasecount 0."}),
+        CommandCase{"ShortVersion", {"-V"}, Action::ShowVersion, "", "phrasecount 0."},
+        CommandCase{"LowerCaseVersion", {"-v"}, Action::ShowVersion, "", "phrasecount 0."}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

@@ -1,83 +1,89 @@
-#include "command_line.h"
+#include "ui/command_line.h"
 
-#include <QCommandLineOption>
-#include <QCommandLineParser>
-#include <QStringList>
+#include <string_view>
 
 namespace phrasecount {
 namespace {
 
-std::string Local(const QString& text) { return text.toLocal8Bit().toStdString(); }
+constexpr std::string_view kHelp =
+    "Usage: phrasecount [options] [FILE]\n"
+    "Looks up how many web pages hold each phrase of a list.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help         Print this help and exit.\n"
+    "  -V, -v, --version  Print the version and exit.\n"
+    "\n"
+    "Arguments:\n"
+    "  FILE               The phrase list to load (GBK, one phrase per line);\n"
+    "                     end.txt in the working folder when none is given.\n";
 
-QString Decoded(const std::string& argument) {
-    return QString::fromLocal8Bit(argument.data(), static_cast<qsizetype>(argument.size()));
+// "/?" asks for help on Windows, as its own programs take it; elsewhere it names a file.
+#ifdef _WIN32
+constexpr bool kSlashQuestionIsHelp = true;
+#else
+constexpr bool kSlashQuestionIsHelp = false;
+#endif
+
+enum class Option { Help, Version, Unknown };
+
+// An option's name without its dashes, long or short alike: "-platform" is one unknown
+// option, not eight.
+Option OptionNamed(std::string_view name) {
+    if (name == "h" || name == "help") return Option::Help;
+    if (name == "V" || name == "v" || name == "version") return Option::Version;
+    return Option::Unknown;
 }
 
-// The argument's own bytes: a file name need not be valid in the system's encoding, and
-// its decoded form would name another file.
-std::string RawArgument(const std::vector<std::string>& arguments, const QString& decoded) {
-    for (std::size_t i = 1; i < arguments.size(); ++i) {
-        if (Decoded(arguments[i]) == decoded) return arguments[i];
-    }
-    return Local(decoded);
+CommandLine Refusal(std::string text) {
+    return {.action = CommandLine::Action::Refuse, .phrase_file = {}, .text = std::move(text)};
 }
 
 }  // namespace
 
 CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
-    QStringList list;
-    for (const std::string& argument : arguments) list << Decoded(argument);
-    QCommandLineParser parser;
-    // "-platform" is one unknown option, not eight.
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(
-        QStringLiteral("Looks up how many web pages hold each phrase of a list."));
-    // Our own help and version options: Qt's would offer help on Qt's options, which the
-    // program does not take.
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Print this help and exit."));
-    const QCommandLineOption version(
-        QStringList{QStringLiteral("V"), QStringLiteral("v"), QStringLiteral("version")},
-        QStringLiteral("Print the version and exit."));
-    parser.addOption(help);
-    parser.addOption(version);
-    parser.addPositionalArgument(
-        QStringLiteral("FILE"),
-        QStringLiteral("The phrase list to load (GBK, one phrase per line); end.txt in the "
-                       "working folder when none is given."),
-        QStringLiteral("[FILE]"));
-
-    CommandLine command;
-    if (!parser.parse(list)) {
-        command.action = CommandLine::Action::Refuse;
-        command.text = Local(parser.errorText());
-        return command;
-    }
-    if (parser.isSet(help)) {
-        command.action = CommandLine::Action::ShowHelp;
-        // The usage line names the program as it is installed, whatever started it.
-        const QString text = parser.helpText();
-        command.text = "Usage: phrasecount [options] [FILE]" +
-                       Local(text.mid(text.indexOf(QLatin1Char('\n'))));
-        return command;
-    }
-    if (parser.isSet(version)) {
-        command.action = CommandLine::Action::ShowVersion;
-        command.text = std::string("phrasecount ") + PHRASECOUNT_VERSION + "\n";
-        return command;
-    }
-    const QStringList files = parser.positionalArguments();
-    if (files.size() > 1) {
-        command.action = CommandLine::Action::Refuse;
-        command.text = "Only one phrase file can be given, not " + std::to_string(files.size());
-        return command;
-    }
-    if (files.size() == 1) {
-        command.phrase_file = RawArgument(arguments, files.front());
-        if (command.phrase_file.empty()) {
-            command.action = CommandLine::Action::Refuse;
-            command.text = "The phrase file's name is empty";
+    std::vector<std::string> files;
+    bool options_end = false;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (kSlashQuestionIsHelp && argument == "/?") {
+            return {.action = CommandLine::Action::ShowHelp,
+                    .phrase_file = {},
+                    .text = std::string(kHelp)};
         }
+        if (options_end || argument.size() < 2 || argument[0] != '-') {
+            files.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            options_end = true;
+            continue;
+        }
+        const std::string_view dashed(argument);
+        const std::string_view option = dashed.substr(dashed.find_first_not_of('-'));
+        const std::string_view name = option.substr(0, option.find('='));
+        const Option asked = OptionNamed(name);
+        if (asked == Option::Unknown) return Refusal("Unknown option '" + std::string(name) + "'.");
+        if (name.size() != option.size()) {
+            return Refusal("Unexpected value after '" +
+                           std::string(dashed.substr(0, dashed.size() - option.size())) +
+                           std::string(name) + "'.");
+        }
+        if (asked == Option::Help) {
+            return {.action = CommandLine::Action::ShowHelp,
+                    .phrase_file = {},
+                    .text = std::string(kHelp)};
+        }
+        return {.action = CommandLine::Action::ShowVersion,
+                .phrase_file = {},
+                .text = std::string("phrasecount ") + PHRASECOUNT_VERSION + "\n"};
+    }
+    if (files.size() > 1) {
+        return Refusal("Only one phrase file can be given, not " + std::to_string(files.size()));
+    }
+    CommandLine command;
+    if (files.size() == 1) {
+        if (files.front().empty()) return Refusal("The phrase file's name is empty");
+        command.phrase_file = files.front();
     }
     return command;
 }

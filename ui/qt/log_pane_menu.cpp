@@ -14,8 +14,8 @@
 #include "lookup/run_journal.h"
 #include "platform/paths.h"
 #include "platform/system.h"
-#include "ui/toolkit/error_box.h"
-#include "ui/toolkit/log_pane.h"
+#include "ui/qt/error_box.h"
+#include "ui/qt/log_pane.h"
 
 namespace phrasecount {
 namespace {
