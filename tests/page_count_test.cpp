@@ -1,12 +1,13 @@
 // The count a reader sees on a results page, and the service's verification page and the
 // redirects to it, over saved real pages and pieces made to fool the reader.
+#include "lookup/page_count.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-#include "lookup/page_count.h"
 #include "lookup/verification.h"
 #include "tests/real_pages.h"
 
@@ -18,12 +19,11 @@ using testing_support::Page;
 using testing_support::PageCase;
 
 const std::string kFound = "\xD5\xD2\xB5\xBD\xCF\xE0\xB9\xD8";  // 找到相关
-const std::string kPages = "\xCD\xF8\xD2\xB3\xD4\xBC";            // 网页约
-const std::string kPiece = "\xC6\xAA";                                // 篇
+const std::string kPages = "\xCD\xF8\xD2\xB3\xD4\xBC";          // 网页约
+const std::string kPiece = "\xC6\xAA";                          // 篇
 
 TEST(PageCount, CountIsTheNumberOfThePagesOwnLabel) {
-    for (const PageCase& c : kRealPages)
-        EXPECT_EQ(PageCount(Page(c.file)), c.count) << c.file;
+    for (const PageCase& c : kRealPages) EXPECT_EQ(PageCount(Page(c.file)), c.count) << c.file;
 
     const std::string gbk_label = kFound + "\xCD\xF8\xD2\xB3\xD4\xBC";  // 找到相关网页约
     const std::string utf8_label = "百度为您找到相关结果约";
@@ -65,8 +65,7 @@ TEST(PageCount, CountIsTheNumberOfThePagesOwnLabel) {
 
 TEST(Verification, PageIsToldByTheTitleOrWhereARedirectLeads) {
     EXPECT_TRUE(IsVerificationPage(Page("verify_2020_utf8.html")));
-    EXPECT_TRUE(
-        IsVerificationPage("<TITLE>" + std::string(kVerificationTitle) + "</TITLE>"));
+    EXPECT_TRUE(IsVerificationPage("<TITLE>" + std::string(kVerificationTitle) + "</TITLE>"));
     for (const PageCase& c : kRealPages) {
         if (c.count) {
             EXPECT_FALSE(IsVerificationPage(Page(c.file))) << c.file;
