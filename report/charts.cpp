@@ -52,8 +52,8 @@ void Title(std::string& svg, std::string_view phrase, std::string_view what) {
 
 void Mark(std::string& svg, double x, double y, std::string_view cls, std::string_view phrase,
           std::string_view what) {
-    svg += "<circle class=\"" + std::string(cls) + "\" cx=\"" + Tenths(x) + "\" cy=\"" +
-           Tenths(y) + "\" r=\"3\">";
+    svg += "<circle class=\"" + std::string(cls) + "\" cx=\"" + Tenths(x) + "\" cy=\"" + Tenths(y) +
+           "\" r=\"3\">";
     Title(svg, phrase, what);
     svg += "</circle>";
 }
@@ -107,7 +107,8 @@ std::string TopBarsChart(const std::vector<const Record*>& ranked) {
 
 std::string RankCurveChart(const std::vector<const Record*>& ranked) {
     constexpr int kHeight = 320, kLeft = 60, kRight = 20, kTop = 16, kBottom = 44;
-    std::string svg = Open("rank-curve", kWidth, kHeight, "Every count by its rank, log on both axes");
+    std::string svg =
+        Open("rank-curve", kWidth, kHeight, "Every count by its rank, log on both axes");
     const LogScale counts(ranked.empty() ? 1 : CountOf(ranked.front()));
     const LogScale ranks(std::max<std::size_t>(ranked.size(), 1));
     const double left = kLeft, right = kWidth - kRight, top = kTop, bottom = kHeight - kBottom;
@@ -120,15 +121,15 @@ std::string RankCurveChart(const std::vector<const Record*>& ranked) {
     if (ranked.size() <= kCurveMarks) {
         for (std::size_t rank = 1; rank <= ranked.size(); ++rank) picked.push_back(rank);
     } else {
-        const double step =
-            std::log(static_cast<double>(ranked.size())) / static_cast<double>(kCurveMarks - 1);
+        // Each rank once: where the even spacing gives a rank twice (at the top), the next.
+        const double n = static_cast<double>(ranked.size());
         for (std::size_t i = 0; i < kCurveMarks; ++i) {
-            const auto rank = static_cast<std::size_t>(std::llround(std::exp(step * static_cast<double>(i))));
-            if (picked.empty() || rank > picked.back()) {
-                picked.push_back(std::min(rank, ranked.size()));
-            }
+            const double spaced =
+                std::pow(n, static_cast<double>(i) / static_cast<double>(kCurveMarks - 1));
+            std::size_t rank = static_cast<std::size_t>(std::llround(spaced));
+            if (!picked.empty()) rank = std::max(rank, picked.back() + 1);
+            picked.push_back(std::min(rank, ranked.size() - (kCurveMarks - 1 - i)));
         }
-        if (picked.back() != ranked.size()) picked.push_back(ranked.size());
     }
     const auto x_of = [&](std::size_t rank) { return left + (right - left) * ranks.At(rank); };
     const auto y_of = [&](std::size_t rank) {
@@ -162,18 +163,19 @@ std::string SpreadChart(const std::vector<const Record*>& ranked) {
     }
     if (bins.size() == 1) bins.resize(2, 0);
     constexpr int kHeight = 280, kLeft = 60, kRight = 20, kTop = 24, kBottom = 44;
-    std::string svg = Open("spread", kWidth, kHeight, "How many phrases have counts of each order of magnitude");
+    std::string svg =
+        Open("spread", kWidth, kHeight, "How many phrases have counts of each order of magnitude");
     const std::size_t most = *std::max_element(bins.begin(), bins.end());
     const double left = kLeft, right = kWidth - kRight, top = kTop, bottom = kHeight - kBottom;
     const double slot = (right - left) / static_cast<double>(bins.size());
     Line(svg, left, bottom, right, bottom, "grid");
     for (std::size_t bin = 0; bin < bins.size(); ++bin) {
-        const std::string range =
-            bin == 0 ? std::string("0")
-                     : DecadeName(static_cast<int>(bin) - 1) + "\xE2\x80\x93" +
-                           DecadeName(static_cast<int>(bin));
+        const std::string range = bin == 0 ? std::string("0")
+                                           : DecadeName(static_cast<int>(bin) - 1) +
+                                                 "\xE2\x80\x93" + DecadeName(static_cast<int>(bin));
         const double height =
-            most == 0 ? 0 : (bottom - top) * static_cast<double>(bins[bin]) / static_cast<double>(most);
+            most == 0 ? 0
+                      : (bottom - top) * static_cast<double>(bins[bin]) / static_cast<double>(most);
         const double x = left + slot * static_cast<double>(bin);
         svg += "<g class=\"bar\">";
         Title(svg, bin == 0 ? "count 0" : "counts from " + range, Grouped(bins[bin]) + " phrases");
@@ -191,7 +193,8 @@ std::string ScatterChart(const Comparison& comparison, const std::string& before
                          const std::string& after_name) {
     constexpr int kSide = 440, kLeft = 70, kBottom = 50, kTop = 16;
     const int width = kLeft + kSide + 30, height = kTop + kSide + kBottom;
-    std::string svg = Open("scatter", width, height, "Each phrase's count in one run against the other, log on both axes");
+    std::string svg = Open("scatter", width, height,
+                           "Each phrase's count in one run against the other, log on both axes");
     std::uint64_t largest = 1;
     for (const auto& pair : comparison.both_counted) {
         largest = std::max({largest, CountOf(pair.before), CountOf(pair.after)});
@@ -230,11 +233,12 @@ std::string ScatterChart(const Comparison& comparison, const std::string& before
     for (const auto& [cell, phrases] : cells) {
         // Shades in log: a cell of one phrase still shows beside one of a hundred thousand.
         const int shade = 1 + static_cast<int>(std::log(static_cast<double>(phrases)) /
-                                                std::log(static_cast<double>(fullest) + 1) * 8);
+                                               std::log(static_cast<double>(fullest) + 1) * 8);
         svg += "<rect class=\"cell s" + std::to_string(std::min(shade, 8)) + "\" x=\"" +
-               Tenths(left + side * cell.first) + "\" y=\"" + Tenths(bottom - side * (cell.second + 1)) +
-               "\" width=\"" + Tenths(side) + "\" height=\"" + Tenths(side) + "\"><title>" +
-               Grouped(phrases) + " phrases</title></rect>";
+               Tenths(left + side * cell.first) + "\" y=\"" +
+               Tenths(bottom - side * (cell.second + 1)) + "\" width=\"" + Tenths(side) +
+               "\" height=\"" + Tenths(side) + "\"><title>" + Grouped(phrases) +
+               " phrases</title></rect>";
     }
     return svg + "</svg>";
 }
@@ -290,7 +294,9 @@ std::string OverTimeChart(const std::vector<PhraseHistory>& histories) {
         return left + (right - left) * static_cast<double>(seconds - first.seconds) /
                           static_cast<double>(last.seconds - first.seconds);
     };
-    const auto y_of = [&](std::uint64_t count) { return bottom - (bottom - top) * scale.At(count); };
+    const auto y_of = [&](std::uint64_t count) {
+        return bottom - (bottom - top) * scale.At(count);
+    };
     for (std::size_t i = 0; i < series.size(); ++i) {
         const std::string& phrase = series[i].history->Latest().phrase;
         svg += "<g class=\"series c" + std::to_string(i % kColours) + "\">";

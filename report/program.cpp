@@ -25,8 +25,9 @@ int RunReportProgram(const std::vector<std::string>& arguments) {
         "that sorts and searches, and with two runs or more what changed. The page\n"
         "needs nothing else: it loads nothing and opens offline in any browser.",
         kProgramName};
-    app.add_option("FILE", files,
-                   "Record files (TSV, CSV or JSONL), each a run,\noldest first; - is standard input")
+    app.add_option(
+           "FILE", files,
+           "Record files (TSV, CSV or JSONL), each a run,\noldest first; - is standard input")
         ->required();
     app.add_option("-o,--output", output, "Write the page to this file; - is standard\noutput")
         ->type_name("FILE");

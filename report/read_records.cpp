@@ -9,8 +9,8 @@ namespace phrasecount::report {
 
 namespace {
 
-constexpr std::array<std::string_view, 8> kColumns = {
-    "index", "phrase", "count", "outcome", "reason", "time", "host", "fragment"};
+constexpr std::array<std::string_view, 8> kColumns = {"index",  "phrase", "count", "outcome",
+                                                      "reason", "time",   "host",  "fragment"};
 enum Column { kIndex, kPhrase, kCount, kOutcome, kReason, kTime, kHost, kFragment };
 
 using Fields = std::array<std::optional<std::string>, kColumns.size()>;
@@ -252,8 +252,8 @@ Result<std::vector<Record>> ReadJsonl(std::string_view bytes) {
                     if (value.is_number_unsigned()) {
                         fields[i] = std::to_string(value.get<std::uint64_t>());
                     } else if (!value.is_null()) {
-                        return Fail(AtLine(line, "its " + std::string(kColumns[i]) +
-                                                     " is not a whole number"));
+                        return Fail(AtLine(
+                            line, "its " + std::string(kColumns[i]) + " is not a whole number"));
                     }
                 } else if (auto taken = TakeString(value, fields[i], kColumns[i]); !taken) {
                     return Fail(AtLine(line, taken.error()));

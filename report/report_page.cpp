@@ -78,8 +78,8 @@ std::string SummaryTable(const std::vector<Run>& runs) {
         std::string hosts;
         for (const std::string& host : summary.hosts) hosts += (hosts.empty() ? "" : ", ") + host;
         html += "<tr>" + Cell(run.name);
-        for (const std::size_t n :
-             {summary.phrases, summary.counted, summary.no_count, summary.failed, summary.blocked}) {
+        for (const std::size_t n : {summary.phrases, summary.counted, summary.no_count,
+                                    summary.failed, summary.blocked}) {
             html += Cell(Grouped(n), "number");
         }
         html += Cell(summary.first_time, "time") + Cell(summary.last_time, "time") + Cell(hosts) +
@@ -123,8 +123,8 @@ std::string OneSideTable(std::string_view id, const std::vector<Comparison::Pair
             there = OutcomeName(other->outcome);
             if (!other->reason.empty()) there += ": " + other->reason;
         }
-        html += "<tr>" + Cell(counted->phrase, "phrase") + Cell(Grouped(*counted->count), "number") +
-                Cell(there) + "</tr>";
+        html += "<tr>" + Cell(counted->phrase, "phrase") +
+                Cell(Grouped(*counted->count), "number") + Cell(there) + "</tr>";
     }
     html += "</tbody></table>";
     if (pairs.size() > kOneSideOnly) {
@@ -177,8 +177,8 @@ std::string ChangeSection(const std::vector<Run>& runs,
             OneSideTable("later-only", comparison.counted_after_only, false) + "</div></div>";
     const std::string over_time = OverTimeChart(histories);
     if (!over_time.empty()) {
-        html += "<h3>Over time: the largest counts of phrases counted in several runs</h3>" +
-                over_time;
+        html +=
+            "<h3>Over time: the largest counts of phrases counted in several runs</h3>" + over_time;
     }
     return html + "</section>";
 }
@@ -226,13 +226,17 @@ std::string TableSection(bool runs) {
     html += runs ? "<table id=\"table\" class=\"runs\">" : "<table id=\"table\">";
     html +=
         "<thead><tr><th data-column=\"index\" class=\"number\">#</th>"
-        "<th data-column=\"phrase\">phrase</th><th data-column=\"count\" class=\"number\">count</th>"
+        "<th data-column=\"phrase\">phrase</th><th data-column=\"count\" "
+        "class=\"number\">count</th>"
         "<th data-column=\"outcome\">outcome</th><th data-column=\"time\">time</th>";
     if (runs) {
-        html += "<th data-column=\"before\" class=\"number\">before</th>"
-                "<th data-column=\"change\" class=\"number\">change</th>";
+        html +=
+            "<th data-column=\"before\" class=\"number\">before</th>"
+            "<th data-column=\"change\" class=\"number\">change</th>";
     }
-    return html + "<th data-column=\"fragment\">fragment</th></tr></thead><tbody></tbody></table></section>";
+    return html +
+           "<th "
+           "data-column=\"fragment\">fragment</th></tr></thead><tbody></tbody></table></section>";
 }
 
 }  // namespace
@@ -243,9 +247,8 @@ std::string ReportPage(const std::vector<Run>& runs) {
     for (const PhraseHistory& history : histories) {
         if (history.Latest().count) ranked.push_back(&history.Latest());
     }
-    std::stable_sort(ranked.begin(), ranked.end(), [](const Record* a, const Record* b) {
-        return *a->count > *b->count;
-    });
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const Record* a, const Record* b) { return *a->count > *b->count; });
     const bool several = runs.size() >= 2;
 
     std::string names;

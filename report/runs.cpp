@@ -24,7 +24,8 @@ long long DaysFromCivil(long long year, unsigned month, unsigned day) {
     const long long era = (year >= 0 ? year : year - 399) / 400;
     const unsigned year_of_era = static_cast<unsigned>(year - era * 400);
     const unsigned day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const unsigned day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+    const unsigned day_of_era =
+        year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
     return era * 146097 + static_cast<long long>(day_of_era) - 719468;
 }
 
@@ -62,7 +63,8 @@ RunSummary Summarize(const Run& run) {
             }
             if (record.time > summary.last_time) summary.last_time = record.time;
         }
-        if (!record.host.empty() && (summary.hosts.empty() || summary.hosts.back() != record.host) &&
+        if (!record.host.empty() &&
+            (summary.hosts.empty() || summary.hosts.back() != record.host) &&
             std::find(summary.hosts.begin(), summary.hosts.end(), record.host) ==
                 summary.hosts.end()) {
             summary.hosts.push_back(record.host);
@@ -157,7 +159,8 @@ Comparison Compare(const Run& before, const Run& after) {
         if (!was && is) comparison.counted_after_only.push_back({old, &record});
     }
     for (const Record& record : before.records) {
-        if (record.count && !later.contains(record.phrase) && earlier.at(record.phrase) == &record) {
+        if (record.count && !later.contains(record.phrase) &&
+            earlier.at(record.phrase) == &record) {
             comparison.counted_before_only.push_back({&record, nullptr});
         }
     }
