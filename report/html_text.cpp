@@ -99,6 +99,23 @@ std::string ValidText(std::string_view text) {
     return out;
 }
 
+bool IsValidText(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[at]);
+        if (c >= 0x20 && c < 0x7F) {
+            ++at;
+        } else if (c < 0x80) {
+            if (c != '\t' && c != '\n' && c != '\r') return false;
+            ++at;
+        } else {
+            const std::size_t length = CharacterLength(text, at);
+            if (length == 0) return false;
+            at += length;
+        }
+    }
+    return true;
+}
+
 std::string Shortened(std::string_view text, std::size_t characters) {
     std::size_t at = 0;
     for (std::size_t seen = 0; at < text.size(); ++seen) {

@@ -17,6 +17,9 @@ std::string Escaped(std::string_view text);
 // The same repair of bytes without the references, for text that goes into JSON.
 std::string ValidText(std::string_view text);
 
+// Whether ValidText would leave the text as it is.
+bool IsValidText(std::string_view text);
+
 // At most `characters` characters of UTF-8 text, with "…" where it was cut.
 std::string Shortened(std::string_view text, std::size_t characters);
 

@@ -1,5 +1,6 @@
 #include "read_records.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <nlohmann/json.hpp>
@@ -233,17 +234,93 @@ Result<void> TakeString(const nlohmann::json& value, std::optional<std::string>&
     return {};
 }
 
+// Which column of the record a JSON key names; -1 for none.
+int ColumnOf(std::string_view key) {
+    for (std::size_t i = 0; i < kColumns.size(); ++i) {
+        if (key.size() == kColumns[i].size() && key[0] == kColumns[i][0] && key == kColumns[i]) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+// The common line, read without a JSON parser: one flat object whose strings hold no
+// escapes and whose numbers are plain digits, as the programs write them. Anything else
+// (an escape, a nested value, a line that is no JSON) is left to the parser: false.
+bool ReadPlainObject(std::string_view line, Fields& fields) {
+    std::size_t at = 0;
+    const auto space = [&] {
+        while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+    };
+    const auto string = [&](std::string_view& into) {
+        if (at >= line.size() || line[at] != '"') return false;
+        const std::size_t start = ++at;
+        for (; at < line.size(); ++at) {
+            const auto c = static_cast<unsigned char>(line[at]);
+            if (c == '"') {
+                into = line.substr(start, at++ - start);
+                return true;
+            }
+            if (c == '\\' || c < 0x20) return false;
+        }
+        return false;
+    };
+    space();
+    if (at >= line.size() || line[at++] != '{') return false;
+    space();
+    if (at < line.size() && line[at] == '}') return false;  // {}: the parser words it
+    while (true) {
+        std::string_view key, text;
+        space();
+        if (!string(key)) return false;
+        space();
+        if (at >= line.size() || line[at++] != ':') return false;
+        space();
+        const int column = ColumnOf(key);
+        const bool number = column == kIndex || column == kCount;
+        if (at < line.size() && line[at] == '"') {
+            if (number || !string(text)) return false;
+            if (column >= 0) fields[static_cast<std::size_t>(column)] = std::string(text);
+        } else if (line.substr(at, 4) == "null") {
+            at += 4;
+        } else {
+            const std::size_t start = at;
+            while (at < line.size() && line[at] >= '0' && line[at] <= '9') ++at;
+            if (at == start || !number || (line[start] == '0' && at - start > 1)) return false;
+            if (at - start > 19) return false;  // past what every count holds: the parser's
+            fields[static_cast<std::size_t>(column)] = std::string(line.substr(start, at - start));
+        }
+        space();
+        if (at >= line.size()) return false;
+        if (line[at] == ',') {
+            ++at;
+            continue;
+        }
+        if (line[at++] != '}') return false;
+        space();
+        return at == line.size();
+    }
+}
+
 Result<std::vector<Record>> ReadJsonl(std::string_view bytes) {
     std::vector<Record> records;
+    records.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
     std::size_t at = 0;
     for (long long line = 1; at < bytes.size(); ++line) {
         const std::string_view text = NextLine(bytes, at);
         if (text.find_first_not_of(" \t") == std::string_view::npos) continue;
+        Fields fields;
+        if (ReadPlainObject(text, fields)) {
+            auto record = FromFields(fields);
+            if (!record) return Fail(AtLine(line, record.error()));
+            records.push_back(std::move(*record));
+            continue;
+        }
+        fields = Fields();
         const auto object = nlohmann::json::parse(text, nullptr, false);
         if (object.is_discarded() || !object.is_object()) {
             return Fail(AtLine(line, "it is not a JSON object"));
         }
-        Fields fields;
         for (auto item = object.begin(); item != object.end(); ++item) {
             for (std::size_t i = 0; i < kColumns.size(); ++i) {
                 if (item.key() != kColumns[i]) continue;

@@ -41,19 +41,30 @@ std::string Base64OfHex(std::string_view hex) {
 void AppendJsonString(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
     out += '"';
-    for (const char c : ValidText(text)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
+    std::string repaired;
+    if (!IsValidText(text)) {
+        repaired = ValidText(text);
+        text = repaired;
+    }
+    std::size_t plain = 0;  // where the stretch that needs no escape starts
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x20 && byte != '"' && byte != '\\' && byte != '<' && byte != '>' &&
+            byte != '&') {
+            continue;
+        }
+        out.append(text.substr(plain, i - plain));
+        plain = i + 1;
+        if (byte == '"' || byte == '\\') {
             out += '\\';
-            out += c;
-        } else if (byte < 0x20 || c == '<' || c == '>' || c == '&') {
+            out += static_cast<char>(byte);
+        } else {
             out += "\\u00";
             out += kHex[byte >> 4];
             out += kHex[byte & 15];
-        } else {
-            out += c;
         }
     }
+    out.append(text.substr(plain));
     out += '"';
 }
 
@@ -183,11 +194,17 @@ std::string ChangeSection(const std::vector<Run>& runs,
     return html + "</section>";
 }
 
-void AppendRows(std::string& html, const std::vector<PhraseHistory>& histories, bool runs) {
+// A row of the table of every phrase: its latest record, and its count before that.
+struct Row {
+    const Record* record;
+    std::optional<std::uint64_t> before;
+};
+
+void AppendRows(std::string& html, const std::vector<Row>& rows, bool runs) {
     html += "<script type=\"application/json\" id=\"rows\">[";
     bool first = true;
-    for (const PhraseHistory& history : histories) {
-        const Record& record = history.Latest();
+    for (const Row& row : rows) {
+        const Record& record = *row.record;
         html += first ? "[" : ",\n[";
         first = false;
         html += std::to_string(record.index);
@@ -205,7 +222,7 @@ void AppendRows(std::string& html, const std::vector<PhraseHistory>& histories, 
         AppendJsonString(html, record.fragment);
         if (runs) {
             html += ',';
-            AppendNumber(html, history.CountBefore());
+            AppendNumber(html, row.before);
         }
         html += ']';
     }
@@ -242,18 +259,50 @@ std::string TableSection(bool runs) {
 }  // namespace
 
 std::string ReportPage(const std::vector<Run>& runs) {
-    const std::vector<PhraseHistory> histories = Histories(runs);
-    std::vector<const Record*> ranked;
-    for (const PhraseHistory& history : histories) {
-        if (history.Latest().count) ranked.push_back(&history.Latest());
-    }
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const Record* a, const Record* b) { return *a->count > *b->count; });
     const bool several = runs.size() >= 2;
+    std::vector<PhraseHistory> histories;
+    std::vector<Row> rows;
+    if (several) {
+        histories = Histories(runs);
+        rows.reserve(histories.size());
+        for (const PhraseHistory& history : histories) {
+            rows.push_back({&history.Latest(), history.CountBefore()});
+        }
+    } else if (!runs.empty()) {
+        rows.reserve(runs[0].records.size());
+        for (const Record& record : runs[0].records) rows.push_back({&record, std::nullopt});
+    }
+    // The largest first; of equal counts, the list's order. The keys sit beside the
+    // pointers, so that a million of them sort without a visit to each record.
+    struct Ranked {
+        std::uint64_t count;
+        long long index;
+        const Record* record;
+    };
+    std::vector<Ranked> keys;
+    for (const Row& row : rows) {
+        if (row.record->count) keys.push_back({*row.record->count, row.record->index, row.record});
+    }
+    std::sort(keys.begin(), keys.end(), [](const Ranked& a, const Ranked& b) {
+        if (a.count != b.count) return a.count > b.count;
+        if (a.index != b.index) return a.index < b.index;
+        return a.record < b.record;
+    });
+    std::vector<const Record*> ranked;
+    ranked.reserve(keys.size());
+    for (const Ranked& key : keys) ranked.push_back(key.record);
+    keys = {};
 
     std::string names;
     for (const Run& run : runs) names += (names.empty() ? "" : ", ") + run.name;
-    std::string html =
+    std::size_t text = 0;  // what the rows' data holds, for room made once
+    for (const Row& row : rows) {
+        text += row.record->phrase.size() + row.record->reason.size() + row.record->time.size() +
+                row.record->fragment.size() + 64;
+    }
+    std::string html;
+    html.reserve(text + sizeof kPageScript + sizeof kPageStyle + 256 * 1024);
+    html +=
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
         "script-src 'sha256-" +
@@ -282,7 +331,7 @@ std::string ReportPage(const std::vector<Run>& runs) {
     }
     if (several) html += ChangeSection(runs, histories) + "\n";
     html += TableSection(several) + "\n";
-    AppendRows(html, histories, several);
+    AppendRows(html, rows, several);
     html += "<script>";
     html += kPageScript;
     html += "</script>\n</body>\n</html>\n";

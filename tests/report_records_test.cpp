@@ -53,7 +53,8 @@ TEST(ReportRecords, ReadsEachFormatOfTheRecordShape) {
         {"the columns the batch wrote before its outcome had a reason of its own",
          "index\tphrase\tcount\tfragment\toutcome\n1\ta\t5\tf\tok\n2\tb\t\t\tfailed: timed out\n",
          {"1|a|5|ok||||f", "2|b|-|failed|timed out|||"}},
-        {"a byte order mark, columns in another order", "\xEF\xBB\xBFphrase,count\nq,12\n",
+        {"a byte order mark, columns in another order",
+         "\xEF\xBB\xBFphrase,count\nq,12\n",
          {"0|q|12|ok||||"}},
         {"nothing at all", "", {}},
     };
@@ -85,7 +86,8 @@ TEST(ReportRecords, RefusesWhatIsNoRecordSayingWhere) {
         {"{\"phrase\":7,\"count\":5}\n", "line 1: its phrase is not a string"},
         {"{\"count\":5}\n", "line 1: it has no phrase"},
         {"index,count\n1,5\n", "line 1: the header row names no phrase column"},
-        {"just words\n", "it is neither TSV, CSV nor JSONL records (its first line: \"just words\")"},
+        {"just words\n",
+         "it is neither TSV, CSV nor JSONL records (its first line: \"just words\")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -97,9 +99,10 @@ TEST(ReportRecords, RefusesWhatIsNoRecordSayingWhere) {
 
 TEST(ReportRecords, RunsAreOrderedByTheirTimeAndNamedByTheirFile) {
     TempDir folder;
-    const auto later = folder.Write("later.jsonl",
-                                    "{\"phrase\":\"a\",\"count\":5,\"time\":\"2026-12-18T00:00:00Z\"}\n");
-    const auto earlier = folder.Write("earlier.csv", "phrase,count,time\na,7,2026-12-17T23:59:59Z\n");
+    const auto later = folder.Write(
+        "later.jsonl", "{\"phrase\":\"a\",\"count\":5,\"time\":\"2026-12-18T00:00:00Z\"}\n");
+    const auto earlier =
+        folder.Write("earlier.csv", "phrase,count,time\na,7,2026-12-17T23:59:59Z\n");
     std::vector<report::Run> runs;
     for (const auto& path : {later, earlier}) {
         auto run = ReadRun(path.string());
@@ -113,7 +116,8 @@ TEST(ReportRecords, RunsAreOrderedByTheirTimeAndNamedByTheirFile) {
 
     const auto missing = ReadRun((folder.path() / "gone.tsv").string());
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error().rfind((folder.path() / "gone.tsv").string() + " cannot be opened: ", 0), 0u)
+    EXPECT_EQ(
+        missing.error().rfind((folder.path() / "gone.tsv").string() + " cannot be opened: ", 0), 0u)
         << missing.error();
 }
 
@@ -122,9 +126,12 @@ TEST(ReportRecords, TimesAsSeconds) {
         const char* time;
         std::optional<long long> seconds;
     } cases[] = {
-        {"1970-01-01T00:00:00Z", 0},           {"2026-12-17T19:30:05Z", 1797535805},
-        {"2000-02-29T12:00:00Z", 951825600},   {"2026-12-17 19:30:05Z", std::nullopt},
-        {"2026-13-17T19:30:05Z", std::nullopt}, {"", std::nullopt},
+        {"1970-01-01T00:00:00Z", 0},
+        {"2026-12-17T19:30:05Z", 1797535805},
+        {"2000-02-29T12:00:00Z", 951825600},
+        {"2026-12-17 19:30:05Z", std::nullopt},
+        {"2026-13-17T19:30:05Z", std::nullopt},
+        {"", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(SecondsOfTime(c.time), c.seconds) << c.time;
 }
@@ -143,7 +150,8 @@ TEST(ReportPage, TextFromOutsideCannotBecomeMarkup) {
 
     // In the rows' data too, where a "</script>" would end the element early.
     report::Run run{"r.jsonl", {}};
-    run.records.push_back({1, "</script><script>alert(1)</script>", 5, Outcome::Ok, "", "", "", "<!--"});
+    run.records.push_back(
+        {1, "</script><script>alert(1)</script>", 5, Outcome::Ok, "", "", "", "<!--"});
     const std::string page = ReportPage({run});
     EXPECT_EQ(page.find("<script>alert"), std::string::npos);
     EXPECT_EQ(page.find("<!--"), std::string::npos);
