@@ -37,24 +37,28 @@ printf 'index,phrase,count,outcome,reason,time,host,fragment\r\n%s\r\n%s\r\n' \
     '5,朝阳区,777,ok,,2026-12-19T08:00:01Z,127.0.0.1:8080,"网页约777篇，""用时"""' >third.csv
 printf 'just words\n' >words.txt
 
-cases=("$first" "$first second.tsv" "second.tsv $first third.csv")
-for i in "${!cases[@]}"; do
-    read -r -a files <<<"${cases[$i]//运行 一.jsonl/FIRST}"
-    files=("${files[@]/FIRST/$first}")
-    "$build/phrasecount-report" -o "debian-$i.html" "${files[@]}" ||
-        fail "case $i: the Debian program failed"
+# same_page LABEL FILE...: the Debian program's page of the files, and the .exe's under
+# both code pages, to a file and to standard output, are one and the same.
+same_page() {
+    local label=$1 locale
+    shift
+    "$build/phrasecount-report" -o "debian-$label.html" "$@" ||
+        fail "$label: the Debian program failed"
     for locale in zh_CN.UTF-8 en_US.UTF-8; do
-        LC_ALL=$locale wine "$exe" -o "windows-$i-$locale.html" "${files[@]}" ||
-            fail "case $i, $locale: exit status $?"
-        cmp "debian-$i.html" "windows-$i-$locale.html" ||
-            fail "case $i, $locale: another page than Debian's"
-        LC_ALL=$locale wine "$exe" -o - "${files[@]}" >"windows-$i-$locale-stdout.html" ||
-            fail "case $i, $locale, -o -: exit status $?"
-        cmp "debian-$i.html" "windows-$i-$locale-stdout.html" ||
-            fail "case $i, $locale, -o -: another page than Debian's"
+        LC_ALL=$locale wine "$exe" -o "windows-$label-$locale.html" "$@" ||
+            fail "$label, $locale: exit status $?"
+        cmp "debian-$label.html" "windows-$label-$locale.html" ||
+            fail "$label, $locale: another page than Debian's"
+        LC_ALL=$locale wine "$exe" -o - "$@" >"windows-$label-$locale-stdout.html" ||
+            fail "$label, $locale, -o -: exit status $?"
+        cmp "debian-$label.html" "windows-$label-$locale-stdout.html" ||
+            fail "$label, $locale, -o -: another page than Debian's"
     done
-done
-grep -q '运行 一.jsonl' debian-0.html || fail "the Chinese file name is not in the page"
+}
+same_page one-run "$first"
+same_page two-runs "$first" second.tsv
+same_page three-runs second.tsv "$first" third.csv
+grep -q '运行 一.jsonl' debian-one-run.html || fail "the Chinese file name is not in the page"
 
 status=0
 "$build/phrasecount-report" -o debian-words.html words.txt 2>debian-words.err || status=$?
