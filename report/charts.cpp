@@ -316,7 +316,13 @@ std::string OverTimeChart(const std::vector<PhraseHistory>& histories) {
     Text(svg, left, bottom + 16, "start", "tick", *first.time);
     Text(svg, right, bottom + 16, "end", "tick", *last.time);
     Text(svg, (left + right) / 2, kHeight - 6, "middle", "axis", "time (UTC)");
-    return svg + "</svg>";
+    svg += "</svg><ul class=\"legend\">";
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        svg += "<li class=\"c" + std::to_string(i % kColours) + "\">";
+        AppendEscaped(svg, series[i].history->Latest().phrase);
+        svg += "</li>";
+    }
+    return svg + "</ul>";
 }
 
 }  // namespace phrasecount::report

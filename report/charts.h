@@ -20,7 +20,7 @@ std::string ScatterChart(const Comparison& comparison, const std::string& before
                          const std::string& after_name);
 
 // The counts of the phrases several runs counted, over the runs' times: the largest ones.
-// Empty when no phrase has two counts at two times.
+// With its legend, the phrases by colour. Empty when no phrase has two counts at two times.
 std::string OverTimeChart(const std::vector<PhraseHistory>& histories);
 
 }  // namespace phrasecount::report

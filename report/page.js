@@ -36,8 +36,9 @@
     if (row[7] === 0) return "from 0";
     if (row[2] === 0) return "to 0";
     var ratio = row[2] / row[7];
-    return ratio >= 1 ? "\u00d7" + ratio.toFixed(ratio < 10 ? 2 : 1)
-                      : "\u00f7" + (1 / ratio).toFixed(ratio > 0.1 ? 2 : 1);
+    var times = ratio >= 1 ? ratio : 1 / ratio;
+    return (ratio >= 1 ? "\u00d7" : "\u00f7") +
+        (times >= 100 ? grouped(Math.round(times)) : times.toFixed(times < 10 ? 2 : 1));
   }
   var keys = {
     index: function (r) { return r[0]; },
@@ -87,13 +88,21 @@
     first.disabled = previous.disabled = page === 0;
     next.disabled = last.disabled = page >= pages - 1;
   }
-  function filter() {
+  // The phrases in lower case, made at the first search; a search that only adds to the
+  // last one's words looks through what that one found.
+  var lowered = null;
+  var lastWords = "";
+  function filter(narrowing) {
     var words = search.value.trim().toLowerCase();
     if (words === "") {
       view = order;
     } else {
-      view = order.filter(function (i) { return rows[i][1].toLowerCase().indexOf(words) >= 0; });
+      if (lowered === null) lowered = rows.map(function (row) { return row[1].toLowerCase(); });
+      var from = narrowing === true && lastWords !== "" && words.indexOf(lastWords) >= 0
+          ? view : order;
+      view = from.filter(function (i) { return lowered[i].indexOf(words) >= 0; });
     }
+    lastWords = words;
     page = 0;
     draw();
   }
@@ -133,7 +142,7 @@
     var th = event.target.closest("th");
     if (th && th.dataset.column) sortBy(th.dataset.column);
   });
-  search.addEventListener("input", filter);
+  search.addEventListener("input", function () { filter(true); });
   first.addEventListener("click", function () { page = 0; draw(); });
   previous.addEventListener("click", function () { page = Math.max(0, page - 1); draw(); });
   next.addEventListener("click", function () { page += 1; draw(); });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "charts.h"
 #include "html_text.h"
@@ -105,7 +106,10 @@ std::string Ratio(std::uint64_t before, std::uint64_t after) {
     if (before == 0) return "from 0";
     if (after == 0) return "to 0";
     const double ratio = static_cast<double>(after) / static_cast<double>(before);
-    return ratio >= 1 ? "\xC3\x97" + Tenths(ratio) : "\xC3\xB7" + Tenths(1 / ratio);
+    const double times = ratio >= 1 ? ratio : 1 / ratio;
+    const std::string figure =
+        times >= 100 ? Grouped(static_cast<std::uint64_t>(std::llround(times))) : Tenths(times);
+    return (ratio >= 1 ? "\xC3\x97" : "\xC3\xB7") + figure;
 }
 
 std::string ChangeTable(std::string_view id, const std::vector<Comparison::Pair>& pairs) {

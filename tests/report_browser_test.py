@@ -198,8 +198,9 @@ class ReportInBrowser(unittest.TestCase):
         self.assertEqual(self.count(driver, "#later-only tbody tr"), 0)
         self.assertEqual(self.count(driver, "#over-time .series"), 10)
         self.assertEqual(self.count(driver, "#over-time .series .mark"), 20)
+        self.assertEqual(driver.find_element(By.CSS_SELECTOR, ".legend li").text, "词语1")
         self.assertEqual(self.column(driver, 6)[:2], ["{:,}".format(before[0]["count"]), ""])
-        self.assertEqual(self.column(driver, 7)[:2], ["\u00d71000.0", ""])
+        self.assertEqual(self.column(driver, 7)[:2], ["\u00d71,000", ""])
 
     def test_page_loads_nothing_and_runs_no_other_script(self):
         driver = self.report(numbered(5))
