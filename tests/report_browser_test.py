@@ -198,7 +198,12 @@ class ReportInBrowser(unittest.TestCase):
         self.assertEqual(self.count(driver, "#later-only tbody tr"), 0)
         self.assertEqual(self.count(driver, "#over-time .series"), 10)
         self.assertEqual(self.count(driver, "#over-time .series .mark"), 20)
-        self.assertEqual(driver.find_element(By.CSS_SELECTOR, ".legend li").text, "词语1")
+        legend = [li.text for li in driver.find_elements(By.CSS_SELECTOR, ".legend li")]
+        lines = driver.execute_script(
+            "return [...document.querySelectorAll('#over-time .line title')]"
+            ".map(t => t.textContent.split(': ')[0])")
+        self.assertEqual(legend, lines)
+        self.assertEqual(len(legend), 10)
         self.assertEqual(self.column(driver, 6)[:2], ["{:,}".format(before[0]["count"]), ""])
         self.assertEqual(self.column(driver, 7)[:2], ["\u00d71,000", ""])
 
