@@ -522,6 +522,56 @@ TEST(BatchProcess, PythonsCsvReaderReadsEveryFieldBack) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "-"));
 }
 
+// A second run on the output of a run under way (or on its marks) is refused before it
+// touches them, naming the program that holds the file; the first run's records stay whole.
+TEST(BatchProcess, ASecondRunOnTheSameOutputIsRefusedAndTheFirstKeepsItsRecords) {
+    struct Case {
+        const char* format;
+        const char* output;               // the first run's
+        std::vector<std::string> second;  // the second run's arguments after the host
+    };
+    const Case cases[] = {
+        {"tsv", "out.tsv", {"-f", "tsv", "-o", "out.tsv"}},
+        {"tsv", "out.tsv", {"-f", "tsv", "-o", "out.tsv", "--resume"}},
+        {"csv", "out.csv", {"-f", "jsonl", "--output=out.csv"}},
+        {"log", "out.txt", {"-o", "out.txt"}},
+        {"log", "out.txt", {"-f", "tsv", "-o", "out.txt.resume"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.second.back());
+        TempDir dir;
+        SignallingService service;
+        dir.Write("end.txt", "p1\r\np2\r\np3\r\n");
+        Process first(dir, {service.host(), "-f", c.format, "-o", c.output});
+        const auto out = dir.path() / c.output;
+        while (ReadAll(out).find("p1") == std::string::npos && !first.Ended())
+            std::this_thread::sleep_for(5ms);
+        ASSERT_FALSE(first.Ended()) << first.err();
+        std::vector<std::string> arguments{service.host()};
+        arguments.insert(arguments.end(), c.second.begin(), c.second.end());
+        TempDir second_streams;  // its standard error beside the first one's
+        const auto err_path = second_streams.Write("err", "");
+        Process second(dir, arguments, "/dev/null", err_path.string());
+        const Exit refused = second.Wait();
+        EXPECT_FALSE(refused.signalled);
+        EXPECT_EQ(refused.status, 2);
+        const std::string err = ReadAll(err_path);
+        EXPECT_NE(err.find("phrasecount-batch (process " + std::to_string(first.pid()) +
+                           ") is writing to it"),
+                  std::string::npos)
+            << err;
+        const Exit done = first.Wait();
+        EXPECT_EQ(done.status, 0) << first.err();
+        const std::string records = ReadAll(out);
+        EXPECT_EQ(records.find('\0'), std::string::npos);
+        for (const char* phrase : {"p1", "p2", "p3"}) {
+            EXPECT_EQ(records.find(phrase), records.rfind(phrase)) << records;
+            EXPECT_NE(records.find(phrase), std::string::npos) << records;
+        }
+        EXPECT_EQ(service.requests(), 3u);
+    }
+}
+
 TEST(BatchProcess, StandardInputAndExitStatuses) {
     TempDir dir;
     SignallingService service;
