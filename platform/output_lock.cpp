@@ -59,14 +59,14 @@ constexpr DWORD kLockedLow = 0xFFFFFFFE;
 // that has a file open; none when it cannot tell (Wine's says nothing).
 std::string Holder(const std::wstring& path) {
     using Start = DWORD(WINAPI*)(DWORD*, DWORD, WCHAR*);
-    using Register = DWORD(WINAPI*)(DWORD, UINT, LPCWSTR*, UINT, RM_UNIQUE_PROCESS*, UINT,
-                                    LPCWSTR*);
+    using Register =
+        DWORD(WINAPI*)(DWORD, UINT, LPCWSTR*, UINT, RM_UNIQUE_PROCESS*, UINT, LPCWSTR*);
     using List = DWORD(WINAPI*)(DWORD, UINT*, UINT*, RM_PROCESS_INFO*, DWORD*);
     using End = DWORD(WINAPI*)(DWORD);
     const HMODULE library = LoadLibraryW(L"rstrtmgr.dll");
     if (library == nullptr) return HeldBy("", 0);
-    const auto start = reinterpret_cast<Start>(
-        reinterpret_cast<void*>(GetProcAddress(library, "RmStartSession")));
+    const auto start =
+        reinterpret_cast<Start>(reinterpret_cast<void*>(GetProcAddress(library, "RmStartSession")));
     const auto add = reinterpret_cast<Register>(
         reinterpret_cast<void*>(GetProcAddress(library, "RmRegisterResources")));
     const auto list =
@@ -87,8 +87,8 @@ std::string Holder(const std::wstring& path) {
             list(session, &needed, &count, found, &reasons) == ERROR_SUCCESS) {
             for (UINT i = 0; i < count; ++i) {
                 if (found[i].Process.dwProcessId == GetCurrentProcessId()) continue;
-                holder = HeldBy(windows::GbkFromWide(found[i].strAppName),
-                                found[i].Process.dwProcessId);
+                holder =
+                    HeldBy(windows::GbkFromWide(found[i].strAppName), found[i].Process.dwProcessId);
                 break;
             }
         }
@@ -102,9 +102,9 @@ std::string Holder(const std::wstring& path) {
 
 Result<OutputLock, OutputLockError> OutputLock::Take(const std::string& path) {
     const std::wstring wide = windows::WideFromGbk(path);
-    const HANDLE handle =
-        CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         // The records' own handle lets others read only.
@@ -159,8 +159,8 @@ std::string BaseName(const std::string& path) { return path.substr(path.find_las
 // is only ever made by a run of it.
 std::string ProgramOf(pid_t process) {
     char self[32] = {};
-    const bool same_numbers = ::readlink("/proc/self", self, sizeof self - 1) > 0 &&
-                              std::to_string(::getpid()) == self;
+    const bool same_numbers =
+        ::readlink("/proc/self", self, sizeof self - 1) > 0 && std::to_string(::getpid()) == self;
     std::string name;
     if (same_numbers) {
         std::ifstream command_line("/proc/" + std::to_string(process) + "/cmdline",
