@@ -90,10 +90,12 @@ Result<PreparedBatch> PrepareBatch(const Options& options, const Streams& stream
                                       : "file \"" + FullPath(options.phrase_file) + "\"";
     if (const Result<void> whole = NulByteRefusal(read->bytes, list_name); !whole)
         return Fail(whole.error());
+    Result<std::string> list = ListAsGbk(std::move(read->bytes), options.encoding, list_name);
+    if (!list) return Fail(std::move(list).error());
     if (OutputIsTheList(options, streams.input))
         return Fail("The output file \"" + FullPath(options.output) + "\" is the phrase list (" +
                     list_name + "): the records would overwrite it");
-    if (!batch.phrases.AddText(std::move(read->bytes), kPhraseCountLimit))
+    if (!batch.phrases.AddText(std::move(*list), kPhraseCountLimit))
         return Fail(TooLargeToLoad(read->source));
 
     // The log format's marks file beside the output, which alone proves where its records end.

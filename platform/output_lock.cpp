@@ -185,7 +185,9 @@ std::string Holder(int fd) {
 Result<OutputLock, OutputLockError> OutputLock::Take(const std::string& path) {
     // flock's locks belong to the open file, not the process: closing another descriptor of
     // the file (reading it to resume, say) keeps them.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    // Read-only: a descriptor open for writing would make the file look written to by
+    // another program to this one's own reading of it (a read lease is refused then).
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0) return Fail(OutputLockError{false, std::strerror(errno)});
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
@@ -202,7 +204,7 @@ Result<OutputLock, OutputLockError> OutputLock::Take(const std::string& path) {
 
 void OutputLock::Announce() {
     // Only what a refused program is told depends on it, so a failure is no failure here.
-    struct flock mark = MarkLock(F_WRLCK);
+    struct flock mark = MarkLock(F_RDLCK);  // what a descriptor open for reading can hold
     if (fd_ >= 0) static_cast<void>(::fcntl(fd_, F_SETLK, &mark));
 }
 
