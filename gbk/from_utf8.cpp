@@ -11,6 +11,11 @@
 namespace phrasecount {
 namespace {
 
+// The one single byte past ASCII that the code page gives a character: the euro sign, as
+// Windows' code page 936 and the window's drawing have it.
+constexpr unsigned char kEuroByte = 0x80;
+constexpr char32_t kEuro = 0x20AC;
+
 // The characters the code page's user-defined areas map to.
 constexpr bool IsPrivateUse(char32_t c) { return c >= 0xE000 && c <= 0xF8FF; }
 
@@ -74,6 +79,8 @@ Result<std::string, Utf8ToGbkStop> Utf8ToGbk(std::string_view utf8) {
         const char32_t c = decoded->character;
         if (c < 0x80) {
             gbk += static_cast<char>(c);
+        } else if (c == kEuro) {
+            gbk += static_cast<char>(kEuroByte);
         } else {
             const std::uint16_t pair = c <= 0xFFFF ? PairsOfCharacters()[c] : 0;
             if (pair == 0) return Fail(Utf8ToGbkStop{at, c});
@@ -99,7 +106,7 @@ bool IsUtf8BeyondAscii(std::string_view bytes) {
 bool IsGbkText(std::string_view bytes) {
     for (std::size_t at = 0; at < bytes.size();) {
         const auto byte = static_cast<unsigned char>(bytes[at]);
-        if (byte < 0x80) {
+        if (byte < 0x80 || byte == kEuroByte) {
             ++at;
             continue;
         }
