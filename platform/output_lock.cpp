@@ -187,7 +187,9 @@ Result<OutputLock, OutputLockError> OutputLock::Take(const std::string& path) {
     // the file (reading it to resume, say) keeps them.
     // Read-only: a descriptor open for writing would make the file look written to by
     // another program to this one's own reading of it (a read lease is refused then).
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    // A file its owner may write but not read is no file to resume from either.
+    if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return Fail(OutputLockError{false, std::strerror(errno)});
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
