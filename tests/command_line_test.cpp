@@ -53,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{
             "Help", {"--help"}, Action::ShowHelp, "", "Usage: phrasecount [options] [FILE]\n"},
         CommandCase{"ShortHelp", {"-h"}, Action::ShowHelp, "", "FILE"},
+        CommandCase{"HelpNamesTheHostVariable", {"--help"}, Action::ShowHelp, "", "SEARCH_HOST"},
         CommandCase{"Version", {"--version"}, Action::ShowVersion, "", "phrasecount 0."},
         CommandCase{"ShortVersion", {"-V"}, Action::ShowVersion, "", "phrasecount 0."},
         CommandCase{"LowerCaseVersion", {"-v"}, Action::ShowVersion, "", "phrasecount 0."}),

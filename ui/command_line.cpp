@@ -15,7 +15,11 @@ constexpr std::string_view kHelp =
     "\n"
     "Arguments:\n"
     "  FILE               The phrase list to load (GBK, one phrase per line);\n"
-    "                     end.txt in the working folder when none is given.\n";
+    "                     end.txt in the working folder when none is given.\n"
+    "\n"
+    "Environment:\n"
+    "  SEARCH_HOST        The search service's host[:port] (plain HTTP);\n"
+    "                     www.baidu.com when unset or empty.\n";
 
 // "/?" asks for help on Windows, as its own programs take it; elsewhere it names a file.
 #ifdef _WIN32
