@@ -95,9 +95,11 @@ concept LauncherProgress = requires(T& progress) {
     progress.Clear();
 };
 
-// The log pane's context menu, made by TForm1 for its log pane and the phrase file's path.
+// The log pane's context menu, made by TForm1 for its log pane, the phrase file's path and
+// whether a path is the run's journal (which Save Log As must not replace).
 template <class T, class Pane>
-concept LogPaneMenu = std::constructible_from<T, Pane&, std::function<std::string()>> &&
+concept LogPaneMenu = std::constructible_from<T, Pane&, std::function<std::string()>,
+                                              std::function<bool(const std::string& path)>> &&
     requires(T& menu) {
     menu.SaveLogAs();
     menu.OpenRunsFolder();
