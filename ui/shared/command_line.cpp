@@ -1,4 +1,4 @@
-#include "ui/command_line.h"
+#include "ui/shared/command_line.h"
 
 #include <string_view>
 
