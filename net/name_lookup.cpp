@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -40,7 +41,7 @@ struct PendingLookUp::Shared {
 
 PendingLookUp::PendingLookUp(LookUp look_up, std::string name)
     : shared_(std::make_shared<Shared>()) {
-    std::thread([shared = shared_, look_up = std::move(look_up), name = std::move(name)] {
+    auto work = [shared = shared_, look_up = std::move(look_up), name = std::move(name)] {
         Result<std::vector<std::string>> answer = Fail(std::string("the look-up failed"));
         try {
             answer = look_up(name);
@@ -51,7 +52,13 @@ PendingLookUp::PendingLookUp(LookUp look_up, std::string name)
         std::lock_guard lock(shared->mutex);
         shared->answer = std::move(answer);
         shared->came.notify_all();
-    }).detach();
+    };
+    try {
+        std::thread(std::move(work)).detach();
+    } catch (const std::system_error& error) {
+        // No thread to be had (a process at its limit): the phrase fails, not the program.
+        shared_->answer = Fail("no thread for the look-up (" + std::string(error.what()) + ")");
+    }
 }
 
 PendingLookUp::~PendingLookUp() = default;
