@@ -51,9 +51,9 @@ TEST(HttpConnection, ReconnectsCleanlyWhenTheServerHasClosed) {
     });
     HttpClient client;
     for (const char* page : {"announced", "silent", "delimited"}) {
-        // Fetches are a second apart in a run. Sent at once, the next request could race the
-        // silent close's FIN and be lost with the connection, which no client can tell from
-        // a server that read the request and dropped it.
+        // Fetches are a second apart in a run. Sent at once, the next request could meet the
+        // silent close on its way and go once more on a new connection, one request more
+        // than this test counts.
         std::this_thread::sleep_for(100ms);
         HttpResult result = client.Get(server.Address("/s"));
         ASSERT_TRUE(result.has_value()) << page << ": " << ReasonOf(result);
