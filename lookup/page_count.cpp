@@ -5,6 +5,8 @@
 #include <charconv>
 #include <string>
 
+#include "text/ascii.h"
+
 namespace phrasecount {
 namespace {
 
@@ -47,15 +49,6 @@ constexpr Words kUtf8 = {
 };
 
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-constexpr char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (Lower(text[i]) != prefix[i]) return false;
-    return true;
-}
 
 std::string_view SkipBlanks(std::string_view text) {
     for (;;) {
@@ -145,7 +138,7 @@ std::size_t TagEnd(std::string_view page, std::size_t open) {
 std::string TagName(std::string_view tag) {
     std::string name;
     for (std::size_t i = 1; i < tag.size(); ++i) {
-        const char c = Lower(tag[i]);
+        const char c = LowerAscii(tag[i]);
         if (!((c >= 'a' && c <= 'z') || IsDigit(c))) break;
         name += c;
     }

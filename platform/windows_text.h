@@ -17,6 +17,10 @@ std::wstring WideFromGbk(std::string_view gbk);
 // Characters GBK lacks become '?'.
 std::string GbkFromWide(std::wstring_view wide);
 
+// UTF-8 (the records on a console, our own captions) for the wide calls; bytes that are not
+// UTF-8 become U+FFFD.
+std::wstring WideFromUtf8(std::string_view utf8);
+
 // The system's description of an error code (GetLastError's), on one line, in GBK.
 std::string SystemMessage(unsigned long code);
 
