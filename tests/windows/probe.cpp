@@ -11,6 +11,8 @@
 //   phrasecount-probe OUT topindex     the phrase list's top row
 //   phrasecount-probe OUT count        how many rows the phrase list has
 //   phrasecount-probe OUT close        posts WM_CLOSE to the main window
+//   phrasecount-probe OUT resources EXE  the program file's FileDescription, then a line
+//                                      each for the manifest and the icon it carries
 //
 // Writes what it found to OUT as raw bytes; exit status 1 when it found nothing.
 #include <windows.h>
@@ -87,12 +89,42 @@ bool ErrorBox(std::string& found, int attempts) {
     return false;
 }
 
+// What Explorer and the system read off a program file: its version information, its
+// manifest and its icon.
+std::string Resources(const char* file) {
+    std::string found;
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeA(file, &ignored);
+    std::string info(size, '\0');
+    void* value = nullptr;
+    UINT length = 0;
+    if (size > 0 && GetFileVersionInfoA(file, 0, size, info.data()) &&
+        VerQueryValueA(info.data(), "\\StringFileInfo\\040904B0\\FileDescription", &value,
+                       &length) &&
+        length > 0) {
+        found += std::string(static_cast<const char*>(value)) + "\n";
+    } else {
+        found += "no version information\n";
+    }
+    const HMODULE module = LoadLibraryExA(file, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    const bool manifest =
+        module != nullptr && FindResourceA(module, MAKEINTRESOURCEA(1), RT_MANIFEST) != nullptr;
+    const bool icon =
+        module != nullptr && FindResourceA(module, "MAINICON", RT_GROUP_ICON) != nullptr;
+    if (module != nullptr) FreeLibrary(module);
+    found += manifest ? "manifest\n" : "no manifest\n";
+    found += icon ? "icon\n" : "no icon\n";
+    return found;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) return 2;
+    if (argc < 3) return 2;
     const std::string command = argv[2];
     std::string found;
+    if (command == "resources" && argc == 4) return Write(argv[1], Resources(argv[3])) ? 0 : 1;
+    if (argc != 3) return 2;
     if (command == "errorbox" || command == "errorbox-now") {
         if (!ErrorBox(found, command == "errorbox" ? 200 : 1)) return 1;
         return Write(argv[1], found) ? 0 : 1;

@@ -100,6 +100,19 @@ shot() {
 journal_dir() { find "$prefix/drive_c/users" -type d -path '*phrasecount/runs' 2>/dev/null | head -1; }
 newest_journal() { ls -t "$(journal_dir)"/*.txt 2>/dev/null | head -1; }
 
+# --- Each program file carries what Explorer and the system read off it: version
+# information, a manifest and an icon.
+for program in "$exe" "$(dirname "$exe")/phrasecount-batch.exe"; do
+    name=$(basename "$program")
+    if wine "$probe" "$(winpath "$work/probe.out")" resources "$(winpath "$program")" >/dev/null 2>&1 &&
+        [ "$(head -1 "$work/probe.out")" != "no version information" ] &&
+        [ "$(tail -n +2 "$work/probe.out" | tr '\n' ' ')" = "manifest icon " ]; then
+        pass "$name: \"$(head -1 "$work/probe.out")\", its manifest and icon"
+    else
+        fail "$name's resources: $(tr '\n' ' ' <"$work/probe.out" 2>/dev/null)"
+    fi
+done
+
 # --- A run: GBK phrases (one ends in a byte that is not a whole character), Go, the raw
 # requests, the log through the clipboard byte for byte.
 folder=$work/go && mkdir -p "$folder"
