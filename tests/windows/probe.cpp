@@ -11,6 +11,10 @@
 //   phrasecount-probe OUT topindex     the phrase list's top row
 //   phrasecount-probe OUT count        how many rows the phrase list has
 //   phrasecount-probe OUT close        posts WM_CLOSE to the main window
+//   phrasecount-probe OUT rows N       the N-th control's (an edit box's) width for text, then
+//                                      its first 400 rows: where each starts, how many
+//                                      characters it holds, the x of its last one and of its
+//                                      first blank (-1 for none), its text in UTF-8
 //   phrasecount-probe OUT resources EXE  the program file's FileDescription, then a line
 //                                      each for the manifest and the icon it carries
 //
@@ -18,6 +22,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -89,6 +94,38 @@ bool ErrorBox(std::string& found, int attempts) {
     return false;
 }
 
+// How an edit box wrapped its text: how far to its right each row reaches and where its
+// first word ends.
+std::string Rows(HWND edit) {
+    RECT client{};
+    GetClientRect(edit, &client);
+    const auto margins = static_cast<DWORD>(SendMessageW(edit, EM_GETMARGINS, 0, 0));
+    std::string found =
+        std::to_string(client.right - client.left - LOWORD(margins) - HIWORD(margins)) + "\n";
+    // Sent, not GetWindowText: that reads no other program's control.
+    std::wstring text(static_cast<std::size_t>(SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0)) + 1,
+                      L'\0');
+    text.resize(static_cast<std::size_t>(
+        SendMessageW(edit, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+    const auto x_of = [&](int at) {
+        const auto point = static_cast<DWORD>(SendMessageW(edit, EM_POSFROMCHAR, at, 0));
+        return std::to_string(static_cast<short>(LOWORD(point)) - LOWORD(margins));
+    };
+    const int rows = static_cast<int>(SendMessageW(edit, EM_GETLINECOUNT, 0, 0));
+    for (int row = 0; row < rows && row < 400; ++row) {
+        const auto start = static_cast<int>(SendMessageW(edit, EM_LINEINDEX, row, 0));
+        const auto length = static_cast<int>(SendMessageW(edit, EM_LINELENGTH, start, 0));
+        const std::wstring_view shown = std::wstring_view(text).substr(
+            static_cast<std::size_t>(start), static_cast<std::size_t>(length));
+        const std::size_t blank = shown.find(L' ');
+        found += std::to_string(start) + " " + std::to_string(length) + " " +
+                 (length > 0 ? x_of(start + length - 1) : "0") + " " +
+                 (blank == std::wstring_view::npos ? "-1" : x_of(start + static_cast<int>(blank))) +
+                 " " + Utf8(std::wstring(shown).c_str()) + "\n";
+    }
+    return found;
+}
+
 // What Explorer and the system read off a program file: its version information, its
 // manifest and its icon.
 std::string Resources(const char* file) {
@@ -142,6 +179,13 @@ int main(int argc, char** argv) {
         if (list == nullptr) return 1;
         const UINT message = command == "count" ? LB_GETCOUNT : LB_GETTOPINDEX;
         found = std::to_string(SendMessageA(list, message, 0, 0));
+    } else if (command.rfind("rows ", 0) == 0) {
+        HWND control = GetWindow(form, GW_CHILD);
+        for (int n = std::atoi(command.c_str() + 5); control != nullptr && n > 1; --n) {
+            control = GetWindow(control, GW_HWNDNEXT);
+        }
+        if (control == nullptr) return 1;
+        found = Rows(control);
     } else if (command == "close") {
         PostMessageA(form, WM_CLOSE, 0, 0);
     } else {

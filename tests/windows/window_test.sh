@@ -328,6 +328,68 @@ for size in 2048 4194304; do
     fi
 done
 
+# --- Lines of any length: a one-line page, and a count of 300,000 digits (a page whose time
+# label comes far later) that the log takes as one line. The window goes on answering (a
+# generous limit, no measurement), the log copies out whole, and the panes wrap as on
+# Debian: at their full width, at blanks. A row of a line ends where the next row's first
+# word would not fit in it, and a row that is one word is full. The probe's rows: the
+# text's width, then each row's start, length, last character's x, first blank's x, text.
+wraps_full_width() {  # ROWS-FILE FIRST-CHARACTER
+    awk -v from="$2" 'NR == 1 { width = $1; next }
+        { start[NR] = $1; len[NR] = $2; last[NR] = $3; blank[NR] = $4 }
+        END {
+            bad = 0
+            for (i = 2; i < NR; i++) {
+                gap = start[i + 1] - start[i] - len[i]
+                if (start[i] < from || (gap != 0 && gap != 3)) continue  # the line ends here
+                if (blank[i + 1] >= 0 && last[i] + blank[i + 1] + 16 < width) bad++
+                if (blank[i] < 0 && last[i] + 16 < width) bad++
+            }
+            exit bad > 0
+        }' "$1" && ! cut -d' ' -f5- "$1" | grep -q 'Content-$'
+}
+# label | the stand-in's options | the panes to look at (N:first character)
+while IFS='|' read -r label options panes <&3; do
+    folder=$work/long-line && rm -rf "$folder" && mkdir -p "$folder"
+    printf 'big\r\n' >"$folder/end.txt"
+    start_standin "$build" "$work/long.requests" $options
+    start_app "$folder"
+    if window_ready; then
+        before=$(newest_journal)
+        logged() { local j; j=$(newest_journal); [ -n "$j" ] && [ "$j" != "$before" ] && [ -s "$j" ]; }
+        press_go "$work/long.requests"
+        if wait_for 60 logged && sleep 1.5 &&
+            timeout 120 wine "$probe" "$(winpath "$work/probe.out")" "rows 5" >/dev/null 2>&1; then
+            pass "$label: the window answers after the log line"
+            shot "long-line-${label// /-}"
+            for pane in $panes; do
+                timeout 60 wine "$probe" "$(winpath "$work/rows")" "rows ${pane%%:*}" >/dev/null 2>&1
+                if wraps_full_width "$work/rows" "${pane#*:}"; then
+                    pass "$label: control ${pane%%:*} wraps at its full width"
+                else
+                    fail "$label: control ${pane%%:*} wraps short:"; head -8 "$work/rows"
+                fi
+            done
+            if wait_for 60 copy_pane 5 &&
+                cmp -s "$work/probe.out" <(printf 'Memo1\r\n'; cat "$(newest_journal)"); then
+                pass "$label: the log copies out as the journal has it ($(stat -c %s "$work/probe.out") bytes)"
+            else
+                fail "$label: the log copied out differs from the journal"
+            fi
+        else
+            fail "$label: no log line, or the window did not answer within two minutes"
+        fi
+        run_probe close
+        wait_for 30 gone || fail "still running after WM_CLOSE ($label)"
+    else
+        fail "no window ($label)"
+    fi
+done 3<<'CASES'
+one-line page of 2 KB|--one-line --page-bytes 2048|2:0
+one-line page of 100 KB|--one-line --page-bytes 102400|2:0
+count of 300,000 digits|--one-line --count-digits 300000|2:200 5:0
+CASES
+
 # --- At 200% (192 pixels per inch) the layout keeps its places at twice the size.
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1
 wineserver -k 2>/dev/null
