@@ -216,6 +216,47 @@ else
     fail "no window (close)"
 fi
 
+# --- A runs folder that cannot be made (a file in its place): the run goes on through all
+# its phrases, and the window tells of the lost journal in a box that holds nothing up.
+local_data=$(find "$prefix/drive_c/users" -maxdepth 3 -type d -path '*/AppData/Local' ! -path '*/Public/*' | head -1)
+runs=$local_data/phrasecount/runs
+mkdir -p "$local_data/phrasecount"
+[ -e "$runs" ] && mv "$runs" "$runs.kept"
+echo "in the way" >"$runs"
+folder=$work/journal && mkdir -p "$folder"
+printf 'j1\r\nj2\r\nj3\r\n' >"$folder/end.txt"
+start_standin "$build" "$work/journal.requests"
+start_app "$folder"
+if window_ready; then
+    press_go "$work/journal.requests"
+    if wait_for 30 at_least_requests "$work/journal.requests" 3; then
+        pass "with no journal the run goes on through its 3 phrases"
+    else
+        fail "with no journal the run looked up $(requests "$work/journal.requests") of 3"
+    fi
+    sleep 1.5
+    shot journal-notice
+    if run_probe errorbox-now; then
+        caption=$(head -1 "$work/probe.out")
+        text=$(tail -n +2 "$work/probe.out")
+        want="Cannot write the run's journal \"$(winpath "$runs" | sed 's|^Z:.*/drive_c|C:|; s|^Z:.*\\drive_c|C:|')"
+        if [ "$caption" = phrasecount ] && [ "${text:0:${#want}}" = "$want" ] && [ "${text: -1}" = . ]; then
+            pass "the window tells: \"$text\""
+        else
+            fail "journal notice: caption '$caption', text '$text', wanted '$want...'"
+        fi
+        ! run_probe errorbox-now || fail "a second notice after OK"
+    else
+        fail "no notice in the window for the lost journal"
+    fi
+    run_probe close
+    wait_for 15 gone || fail "still running after WM_CLOSE (journal)"
+else
+    fail "no window (journal)"
+fi
+rm -f "$runs"
+[ -e "$runs.kept" ] && mv "$runs.kept" "$runs"
+
 # --- A missing end.txt: the error box with the full path, in Chinese characters under
 # either code page, then the window; Go does nothing.
 folder=$work/缺少的词表 && mkdir -p "$folder"

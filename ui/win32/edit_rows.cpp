@@ -77,8 +77,8 @@ std::wstring WithRowEnds(HWND edit, std::wstring text) {
         if (end - start >= static_cast<std::size_t>(panes::kShortestCutLine)) {
             if (dc == nullptr) {
                 dc = GetDC(edit);
-                old = SelectObject(
-                    dc, reinterpret_cast<HGDIOBJ>(SendMessageW(edit, WM_GETFONT, 0, 0)));
+                old = SelectObject(dc,
+                                   reinterpret_cast<HGDIOBJ>(SendMessageW(edit, WM_GETFONT, 0, 0)));
             }
             const EditRow row(dc, std::wstring_view(text).substr(start, end - start), width);
             for (const int at : panes::WrappedRowStarts(row)) {
@@ -130,7 +130,8 @@ std::size_t ControlPlace(std::wstring_view control, std::size_t units) {
 std::size_t PanePlace(std::wstring_view control, std::size_t place) {
     place = std::min(place, control.size());
     std::size_t units = place;
-    for (std::size_t found = control.find(kRowEnd); found != std::wstring_view::npos && found < place;
+    for (std::size_t found = control.find(kRowEnd);
+         found != std::wstring_view::npos && found < place;
          found = control.find(kRowEnd, found + kRowEnd.size())) {
         units -= std::min(place - found, kRowEnd.size());
     }
