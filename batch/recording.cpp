@@ -5,7 +5,7 @@
 
 #include "lookup/error_text.h"
 #include "lookup/lookup_run.h"
-#include "page_count.h"
+#include "lookup/page_count.h"
 #include "platform/terminal.h"
 #include "records/record_reading.h"
 #include "records/record_text.h"
