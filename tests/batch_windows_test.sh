@@ -145,5 +145,5 @@ for second in "-o shared.tsv" "-o shared.tsv --resume"; do
     grep -qF 'is writing to it' second.err || fail "the refusal does not say why: $(cat second.err)"
 done
 wait "$pid" || fail "the first run beside a refused one: exit status $?"
-cmp debian.tsv shared.tsv || fail "the first run's records suffered from the second run"
+same_records debian.tsv shared.tsv || fail "the first run's records suffered from the second run"
 echo "phrasecount-batch.exe: same records and requests as the Debian program"
