@@ -174,7 +174,7 @@ Result<PreparedBatch> PrepareBatch(const Options& options, const Streams& stream
     batch.holes = resume->holes;
     batch.todo = std::move(resume->todo);
     batch.retried = std::move(resume->retried);
-    batch.merge = resume->merge;
+    batch.merge = resume->merge && file_output;            // a device is never put in a place
     for (OutputLock& lock : batch.locks) lock.Announce();  // reading them closed a descriptor
 
     // Records in UTF-8 (Tsv, Jsonl) are shown as such on a Windows console.
