@@ -5,6 +5,7 @@
 #include <charconv>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <thread>
 
 namespace phrasecount::report {
 
@@ -302,45 +303,114 @@ bool ReadPlainObject(std::string_view line, Fields& fields) {
     }
 }
 
-Result<std::vector<Record>> ReadJsonl(std::string_view bytes) {
-    std::vector<Record> records;
-    records.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+// A line the plain reading leaves to the JSON parser.
+Result<void> ReadJsonObject(std::string_view text, Fields& fields) {
+    const auto object = nlohmann::json::parse(text, nullptr, false);
+    if (object.is_discarded() || !object.is_object()) {
+        return Fail("it is not a JSON object");
+    }
+    for (auto item = object.begin(); item != object.end(); ++item) {
+        for (std::size_t i = 0; i < kColumns.size(); ++i) {
+            if (item.key() != kColumns[i]) continue;
+            const nlohmann::json& value = item.value();
+            if (i == kIndex || i == kCount) {
+                if (value.is_number_unsigned()) {
+                    fields[i] = std::to_string(value.get<std::uint64_t>());
+                } else if (!value.is_null()) {
+                    return Fail("its " + std::string(kColumns[i]) + " is not a whole number");
+                }
+            } else if (auto taken = TakeString(value, fields[i], kColumns[i]); !taken) {
+                return Fail(taken.error());
+            }
+        }
+    }
+    return {};
+}
+
+// The records of whole lines of JSONL into `into`, one slot per line, from the first line,
+// number `first_line` of the file; how many it filled, or the line that is no record and why.
+struct JsonlPart {
+    std::size_t filled = 0;
+    long long bad_line = 0;
+    std::string why;
+};
+
+JsonlPart ReadJsonlPart(std::string_view bytes, long long first_line, Record* into) {
+    JsonlPart part;
     std::size_t at = 0;
-    for (long long line = 1; at < bytes.size(); ++line) {
+    for (long long line = first_line; at < bytes.size(); ++line) {
         const std::string_view text = NextLine(bytes, at);
         if (text.find_first_not_of(" \t") == std::string_view::npos) continue;
         Fields fields;
-        if (ReadPlainObject(text, fields)) {
-            auto record = FromFields(fields);
-            if (!record) return Fail(AtLine(line, record.error()));
-            records.push_back(std::move(*record));
-            continue;
-        }
-        fields = Fields();
-        const auto object = nlohmann::json::parse(text, nullptr, false);
-        if (object.is_discarded() || !object.is_object()) {
-            return Fail(AtLine(line, "it is not a JSON object"));
-        }
-        for (auto item = object.begin(); item != object.end(); ++item) {
-            for (std::size_t i = 0; i < kColumns.size(); ++i) {
-                if (item.key() != kColumns[i]) continue;
-                const nlohmann::json& value = item.value();
-                if (i == kIndex || i == kCount) {
-                    if (value.is_number_unsigned()) {
-                        fields[i] = std::to_string(value.get<std::uint64_t>());
-                    } else if (!value.is_null()) {
-                        return Fail(AtLine(
-                            line, "its " + std::string(kColumns[i]) + " is not a whole number"));
-                    }
-                } else if (auto taken = TakeString(value, fields[i], kColumns[i]); !taken) {
-                    return Fail(AtLine(line, taken.error()));
-                }
+        if (!ReadPlainObject(text, fields)) {
+            fields = Fields();
+            if (auto read = ReadJsonObject(text, fields); !read) {
+                part.bad_line = line;
+                part.why = std::move(read.error());
+                return part;
             }
         }
         auto record = FromFields(fields);
-        if (!record) return Fail(AtLine(line, record.error()));
-        records.push_back(std::move(*record));
+        if (!record) {
+            part.bad_line = line;
+            part.why = std::move(record.error());
+            return part;
+        }
+        into[part.filled++] = std::move(*record);
     }
+    return part;
+}
+
+// Some hundred megabytes of lines are read in parts side by side, each from a line's start
+// into its own stretch of the records.
+Result<std::vector<Record>> ReadJsonl(std::string_view bytes) {
+    constexpr std::size_t kBytesAlone = 16 << 20;  // a smaller file is read in one go
+    const std::size_t parts =
+        bytes.size() < kBytesAlone
+            ? 1
+            : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+    struct Piece {
+        std::string_view bytes;
+        long long first_line;
+        std::size_t first_slot;
+    };
+    std::vector<Piece> pieces;
+    std::size_t from = 0, slots = 0;
+    long long line = 1;
+    for (std::size_t part = 1; part <= parts && from < bytes.size(); ++part) {
+        std::size_t to = bytes.size();
+        if (part < parts) {
+            const std::size_t lf = bytes.find('\n', bytes.size() * part / parts);
+            to = lf == std::string_view::npos ? bytes.size() : lf + 1;
+        }
+        if (to <= from) continue;
+        const std::string_view piece = bytes.substr(from, to - from);
+        pieces.push_back({piece, line, slots});
+        const auto breaks = std::count(piece.begin(), piece.end(), '\n');
+        line += breaks;
+        slots += static_cast<std::size_t>(breaks) + (piece.back() == '\n' ? 0 : 1);
+        from = to;
+    }
+    std::vector<Record> records(slots);
+    std::vector<JsonlPart> read(pieces.size());
+    std::vector<std::thread> workers;
+    const auto read_piece = [&](std::size_t i) {
+        read[i] = ReadJsonlPart(pieces[i].bytes, pieces[i].first_line,
+                                records.data() + pieces[i].first_slot);
+    };
+    for (std::size_t i = 1; i < pieces.size(); ++i) workers.emplace_back(read_piece, i);
+    if (!pieces.empty()) read_piece(0);
+    for (std::thread& worker : workers) worker.join();
+    // Blank lines leave their slots empty: the records close up behind them.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (read[i].bad_line > 0) return Fail(AtLine(read[i].bad_line, read[i].why));
+        for (std::size_t slot = 0; slot < read[i].filled; ++slot, ++kept) {
+            const std::size_t at = pieces[i].first_slot + slot;
+            if (at != kept) records[kept] = std::move(records[at]);
+        }
+    }
+    records.resize(kept);
     return records;
 }
 

@@ -97,6 +97,34 @@ TEST(ReportRecords, RefusesWhatIsNoRecordSayingWhere) {
     }
 }
 
+TEST(ReportRecords, ALargeFileReadsInPartsAsInOne) {
+    // Past some megabytes the lines are read in parts side by side: every record once, in
+    // order, blank lines skipped anywhere, and a bad line told by its number in the file.
+    std::string bytes;
+    const int lines = 200000;
+    for (int i = 1; i <= lines; ++i) {
+        if (i % 7777 == 0) bytes += "\n";
+        bytes += "{\"index\":" + std::to_string(i) + ",\"phrase\":\"\xE8\xAF\x8D" +
+                 std::to_string(i) + "\",\"count\":" + std::to_string(i * 3) +
+                 ",\"outcome\":\"ok\",\"reason\":\"\",\"time\":\"2026-12-17T19:30:05Z\","
+                 "\"host\":\"h\",\"fragment\":\"about so many pages, and then some more text\"}\n";
+    }
+    ASSERT_GT(bytes.size(), 32u << 20);
+    const auto records = ReadRecords(bytes);
+    ASSERT_TRUE(records) << records.error();
+    ASSERT_EQ(records->size(), static_cast<std::size_t>(lines));
+    for (int i = 0; i < lines; ++i) {
+        ASSERT_EQ((*records)[i].index, i + 1);
+        ASSERT_EQ((*records)[i].count, static_cast<std::uint64_t>(i + 1) * 3);
+    }
+    const std::size_t late = bytes.rfind("{\"index\":199990,");
+    bytes.replace(late, 1, "[");
+    const auto refused = ReadRecords(bytes);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(),
+              "line " + std::to_string(199990 + 199990 / 7777) + ": it is not a JSON object");
+}
+
 TEST(ReportRecords, RunsAreOrderedByTheirTimeAndNamedByTheirFile) {
     TempDir folder;
     const auto later = folder.Write(
