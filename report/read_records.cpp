@@ -5,7 +5,8 @@
 #include <charconv>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <thread>
+
+#include "in_parts.h"
 
 namespace phrasecount::report {
 
@@ -365,10 +366,7 @@ JsonlPart ReadJsonlPart(std::string_view bytes, long long first_line, Record* in
 // into its own stretch of the records.
 Result<std::vector<Record>> ReadJsonl(std::string_view bytes) {
     constexpr std::size_t kBytesAlone = 16 << 20;  // a smaller file is read in one go
-    const std::size_t parts =
-        bytes.size() < kBytesAlone
-            ? 1
-            : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+    const std::size_t parts = PartsFor(bytes.size(), kBytesAlone);
     struct Piece {
         std::string_view bytes;
         long long first_line;
@@ -393,14 +391,10 @@ Result<std::vector<Record>> ReadJsonl(std::string_view bytes) {
     }
     std::vector<Record> records(slots);
     std::vector<JsonlPart> read(pieces.size());
-    std::vector<std::thread> workers;
-    const auto read_piece = [&](std::size_t i) {
+    InParts(pieces.size(), [&](std::size_t i) {
         read[i] = ReadJsonlPart(pieces[i].bytes, pieces[i].first_line,
                                 records.data() + pieces[i].first_slot);
-    };
-    for (std::size_t i = 1; i < pieces.size(); ++i) workers.emplace_back(read_piece, i);
-    if (!pieces.empty()) read_piece(0);
-    for (std::thread& worker : workers) worker.join();
+    });
     // Blank lines leave their slots empty: the records close up behind them.
     std::size_t kept = 0;
     for (std::size_t i = 0; i < pieces.size(); ++i) {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <thread>
 
 #include "charts.h"
 #include "html_text.h"
+#include "in_parts.h"
 #include "report/page_assets.h"
 
 namespace phrasecount::report {
@@ -243,20 +243,12 @@ std::string RowsData(const std::vector<Row>& rows, std::size_t begin, std::size_
 // A million rows are some hundred megabytes of text: parts of them are made side by side,
 // and each goes out as it is, never all of them in one piece.
 void WriteRows(const PageSink& out, const std::vector<Row>& rows, bool runs) {
-    constexpr std::size_t kRowsAlone = 50000;  // fewer rows than this are made in one go
-    const std::size_t parts =
-        rows.size() < kRowsAlone
-            ? 1
-            : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+    const std::size_t parts = PartsFor(rows.size(), 50000);
     std::vector<std::string> data(parts);
-    std::vector<std::thread> workers;
-    const auto bounds = [&](std::size_t part) { return rows.size() * part / parts; };
-    for (std::size_t part = 1; part < parts; ++part) {
-        workers.emplace_back(
-            [&, part] { data[part] = RowsData(rows, bounds(part), bounds(part + 1), runs); });
-    }
-    data[0] = RowsData(rows, 0, bounds(1), runs);
-    for (std::thread& worker : workers) worker.join();
+    const auto bound = [&](std::size_t part) { return rows.size() * part / parts; };
+    InParts(parts, [&](std::size_t part) {
+        data[part] = RowsData(rows, bound(part), bound(part + 1), runs);
+    });
     out("<script type=\"application/json\" id=\"rows\">[");
     for (std::string& part : data) {
         out(part);
@@ -319,7 +311,7 @@ void WriteReportPage(const std::vector<Run>& runs, const PageSink& out) {
     for (const Row& row : rows) {
         if (row.record->count) keys.push_back({*row.record->count, row.record->index, row.record});
     }
-    std::sort(keys.begin(), keys.end(), [](const Ranked& a, const Ranked& b) {
+    SortInParts(keys, [](const Ranked& a, const Ranked& b) {
         if (a.count != b.count) return a.count > b.count;
         if (a.index != b.index) return a.index < b.index;
         return a.record < b.record;
