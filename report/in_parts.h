@@ -16,8 +16,8 @@ inline std::size_t PartsFor(std::size_t items, std::size_t alone) {
     return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
 }
 
-// job(0), ..., job(parts - 1) (none for 0 parts), each on a thread of its own but the first, which is the
-// caller's; returns when all are done.
+// job(0), ..., job(parts - 1) (none for 0 parts), each on a thread of its own but the first, which
+// is the caller's; returns when all are done.
 inline void InParts(std::size_t parts, const std::function<void(std::size_t part)>& job) {
     if (parts == 0) return;
     std::vector<std::thread> workers;
