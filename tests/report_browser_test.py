@@ -252,6 +252,44 @@ class ReportInBrowser(unittest.TestCase):
             server.shutdown()
             server.server_close()
 
+
+class ReportProgram(unittest.TestCase):
+    """The program as a script runs it: its exit statuses and messages, and a page that is
+    written whole or not at all."""
+
+    def test_statuses_and_messages(self):
+        folder = tempfile.mkdtemp(prefix="phrasecount-report-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        good = os.path.join(folder, "good.jsonl")
+        with open(good, "w", encoding="utf-8") as out:
+            out.write(json.dumps(record(1, "a", 5)) + "\n")
+        bad = os.path.join(folder, "bad.jsonl")
+        with open(bad, "w", encoding="utf-8") as out:
+            out.write(json.dumps(record(1, "a", 5)) + "\n{\"index\": 2}\n")
+        page = os.path.join(folder, "page.html")
+        with open(page, "w") as out:
+            out.write("the page before")
+        cases = [
+            ([], 2, "phrasecount-report: FILE is required"),
+            (["-o", page, good, os.path.join(folder, "gone.jsonl")], 1,
+             "phrasecount-report: %s cannot be opened: " % os.path.join(folder, "gone.jsonl")),
+            (["-o", page, good, bad], 1, "phrasecount-report: %s: line 2: " % bad),
+            (["-o", os.path.join(folder, "no such folder", "page.html"), good], 3,
+             "phrasecount-report: The report cannot be written to "),
+        ]
+        for arguments, status, message in cases:
+            with self.subTest(arguments=arguments):
+                done = subprocess.run([REPORT] + arguments, capture_output=True, text=True)
+                self.assertEqual(done.returncode, status, done.stderr)
+                self.assertTrue(done.stderr.startswith(message), done.stderr)
+                self.assertEqual(done.stdout, "")
+                with open(page) as f:
+                    self.assertEqual(f.read(), "the page before")
+        self.assertEqual(sorted(os.listdir(folder)), ["bad.jsonl", "good.jsonl", "page.html"])
+        done = subprocess.run([REPORT, good], capture_output=True)
+        self.assertEqual(done.returncode, 0)
+        self.assertTrue(done.stdout.startswith(b"<!DOCTYPE html>"))
+
 if __name__ == "__main__":
     REPORT = os.path.abspath(sys.argv.pop(1))
     unittest.main()
