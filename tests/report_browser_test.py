@@ -15,6 +15,7 @@ import unittest
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 
 REPORT = None
 
@@ -172,6 +173,10 @@ class ReportInBrowser(unittest.TestCase):
                 self.assertEqual(shown, expected)
                 if direction:
                     self.assertEqual(header[column].get_attribute("aria-sort"), direction)
+        # From the keyboard: Enter on a heading sorts by it.
+        header["count"].send_keys(Keys.ENTER)
+        self.assertEqual(header["count"].get_attribute("aria-sort"), "descending")
+        self.assertEqual(self.column(driver, 3), [("{:,}".format(c)) for c in counts[:100]])
         search = driver.find_element(By.ID, "search")
         for words, found in (("词语12", ["词语12"] + ["词语12%d" % i for i in range(10)]),
                              ("nothing like it", [])):
