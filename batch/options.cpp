@@ -32,7 +32,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
                    "log (default): the log pane's lines (GBK, CR LF;\n"
                    "on a terminal, in its encoding); tsv, jsonl or\n"
                    "csv: UTF-8 records of index, phrase, count,\n"
-                   "fragment and outcome")
+                   "outcome, reason, time, host and fragment")
         ->check(CLI::IsMember({"log", "tsv", "jsonl", "csv"}).description(""))
         ->type_name("log|tsv|jsonl|csv");
     std::string encoding = "gbk";

@@ -9,6 +9,8 @@
 #include "lookup/search_host.h"
 #include "platform/output_file.h"
 #include "platform/system.h"
+#include "records/record_reading.h"
+#include "records/record_text.h"
 #include "resume.h"
 #include "say.h"
 
@@ -102,7 +104,7 @@ Result<PreparedBatch> PrepareBatch(const Options& options, const Streams& stream
     // A terminal or a pipe named by -o keeps nothing to resume from, so it gets no marks.
     const bool marked =
         options.format == Format::Log && !options.output.empty() && !NamesADevice(options.output);
-    const std::string marks_path = marked ? MarksPath(options.output) : std::string();
+    const std::string marks_path = marked ? records::MarksPath(options.output) : std::string();
     if (!options.output.empty() && !NamesADevice(options.output)) {
         if (const Result<void> taken = TakeFile(options.output, batch.locks); !taken)
             return Fail(taken.error());
@@ -113,7 +115,8 @@ Result<PreparedBatch> PrepareBatch(const Options& options, const Streams& stream
     }
     const Result<ResumePoint> resume = FindResumePoint(options, batch.phrases, marks_path, streams);
     if (!resume) return Fail(resume.error());
-    batch.first = resume->records;
+    batch.recorded = resume->records;
+    batch.todo.Add(resume->records, batch.phrases.size());
     for (OutputLock& lock : batch.locks) lock.Announce();  // reading them closed a descriptor
 
     // Records in UTF-8 (Tsv, Jsonl) are shown as such on a Windows console.
@@ -133,7 +136,8 @@ Result<PreparedBatch> PrepareBatch(const Options& options, const Streams& stream
             return Fail(opened.error());
     }
     if (resume->keep_bytes <= 0) {
-        if (const Result<void> wrote = batch.records->Write(FileHeader(options.format)); !wrote)
+        if (const Result<void> wrote = batch.records->Write(records::FileHeader(options.format));
+            !wrote)
             return Fail(wrote.error());
     }
     return batch;

@@ -4,7 +4,8 @@
 # list whose name is typed in Chinese characters, under a Chinese (936) and an English
 # (1252) system code page; Ctrl+C as STOP (130) and the run resumed to the same file; a
 # second Ctrl+C ending it at once; messages naming GBK paths, on a file and on a console;
-# the progress line on a console; a second run on the output of one under way refused.
+# the progress line on a console, a narrow one too; a second run on the output of one under
+# way refused.
 #
 #   batch_windows_test.sh PHRASECOUNT-BATCH.EXE DEBIAN-BUILD
 # with WINEPREFIX and LOCPATH as tools/wine_setup.sh makes them.
@@ -26,6 +27,9 @@ cd "$work"
 
 gbk() { printf '%s' "$1" | iconv -f UTF-8 -t GBK; }
 requests() { request_lines "$work/requests.log" | wc -l; }
+# A record file with each record's time (when its answer came) as "T": two runs differ there.
+untimed() { sed -E 's/[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z/T/g' "$1"; }
+same_records() { cmp <(untimed "$1") <(untimed "$2"); }
 
 # Phrases in GBK, one that is ASCII, one whose second byte is a backslash (0x5C).
 list='词表 一.txt'
@@ -56,12 +60,13 @@ for format in log tsv jsonl csv; do
         label="windows-$format-$locale"
         LC_ALL=$locale run_program "$label" win --host "$host" -f "$format" \
             -o "$label.$format" "$list"
-        cmp "debian.$format" "$label.$format" || fail "$label: other records than Debian's"
+        same_records "debian.$format" "$label.$format" || fail "$label: other records than Debian's"
         cmp "debian-$format.requests" "$label.requests" || fail "$label: other requests"
     done
 done
 # The records are the stand-in's counts, not empty failures.
-[[ $(grep -c $'\tok$' debian.tsv) -eq $phrases ]] || fail "the Debian run failed fetches"
+[[ $(awk -F'\t' 'NR > 1 && $4 == "ok"' debian.tsv | wc -l) -eq $phrases ]] ||
+    fail "the Debian run failed fetches"
 
 # Standard output is a pipe here: the log records' GBK bytes as they are.
 LC_ALL=en_US.UTF-8 win --host "$host" "$list" >piped.log 2>/dev/null || fail "piped run failed"
@@ -79,10 +84,10 @@ wait "$pid" || status=$?
 [[ $status -eq 130 ]] || fail "Ctrl+C: exit status $status, not 130"
 done_records=$(($(wc -l <stopped.tsv) - 1))
 [[ $done_records -ge 1 && $done_records -lt $phrases ]] || fail "Ctrl+C kept $done_records records"
-cmp stopped.tsv <(head -n $((done_records + 1)) debian.tsv) || fail "Ctrl+C: records differ"
+same_records stopped.tsv <(head -n $((done_records + 1)) debian.tsv) || fail "Ctrl+C: records differ"
 LC_ALL=zh_CN.UTF-8 win --host "$host" -f tsv -o stopped.tsv --resume "$list" 2>resume.err ||
     fail "resume: exit status $?"
-cmp debian.tsv stopped.tsv || fail "the resumed file differs from a whole run's"
+same_records debian.tsv stopped.tsv || fail "the resumed file differs from a whole run's"
 
 # A second Ctrl+C ends the program at once: long before the list's six seconds are up.
 before=$(requests)
@@ -97,7 +102,8 @@ status=0
 wait "$pid" || status=$?
 [[ $status -eq 130 ]] || fail "a second Ctrl+C: exit status $status, not 130"
 [[ $((SECONDS - started)) -le 2 ]] || fail "a second Ctrl+C did not end the program at once"
-cmp twice.jsonl <(head -n "$(wc -l <twice.jsonl)" debian.jsonl) || fail "twice: records differ"
+same_records twice.jsonl <(head -n "$(wc -l <twice.jsonl)" debian.jsonl) ||
+    fail "twice: records differ"
 
 # A missing list named in Chinese: exit status 2, and the message names it in GBK bytes
 # whatever the system's code page.
@@ -126,6 +132,21 @@ grep -qF '[K' <<<"$shown" && fail "the console showed the erase sequence as text
 grep -qF "phrasecount-batch: $phrases of $phrases phrases done" <<<"$shown" ||
     fail "no summary line on the console: $(cat -v progress.out)"
 cmp debian.log progress.log || fail "the records written beside a progress line differ"
+# On a console of 40 columns, the narrowest a user keeps, the progress line is redrawn in
+# its one row, with or without a TERM that takes sequences: each phrase's redraw scrolling a
+# row would leave a row per phrase. The console as tmux shows it.
+for term in xterm ''; do
+    tmux -L "phrasecount-$$" new-session -d -x 40 -y 20 \
+        "cd '$work' && LC_ALL=en_US.UTF-8 TERM='$term' wine '$exe' --host '$host' -o narrow.log '$list'; echo finished; sleep 60"
+    for _ in $(seq 150); do
+        tmux -L "phrasecount-$$" capture-pane -p >narrow.out
+        grep -qx finished narrow.out && break
+        sleep 0.2
+    done
+    tmux -L "phrasecount-$$" kill-server
+    rows=$(grep -c '^phrase ' narrow.out || true)
+    [[ $rows -eq 1 ]] || fail "TERM='$term': the progress line took $rows rows of a 40-column console: $(cat narrow.out)"
+done
 # A second run on the output of a run under way is refused (2) before it touches it, and
 # says that another program holds it; the first run's records stay whole.
 before=$(requests)
@@ -140,5 +161,5 @@ for second in "-o shared.tsv" "-o shared.tsv --resume"; do
     grep -qF 'is writing to it' second.err || fail "the refusal does not say why: $(cat second.err)"
 done
 wait "$pid" || fail "the first run beside a refused one: exit status $?"
-cmp debian.tsv shared.tsv || fail "the first run's records suffered from the second run"
+same_records debian.tsv shared.tsv || fail "the first run's records suffered from the second run"
 echo "phrasecount-batch.exe: same records and requests as the Debian program"

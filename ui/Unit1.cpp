@@ -105,7 +105,9 @@ void TForm1::Button1Click() {
     phrasecount::RunProgress::Run progress(run_progress_);
     // Every line goes to the run's journal too; a nested run writes to its outer run's.
     const phrasecount::RunJournal::Run journal_run(journal_);
-    phrasecount::JournaledLog log(log_pane_, journal_, std::cerr);
+    phrasecount::JournaledLog log(log_pane_, journal_, std::cerr, [](std::string_view message) {
+        phrasecount::toolkit::ShowNotice(message);
+    });
     phrasecount::RunLookup({.phrases = phrase_list_,
                             .result = result_pane_,
                             .log = log,
