@@ -43,6 +43,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         ->type_name("gbk|utf-8");
     app.add_flag("--resume", o.resume,
                  "Go on after the last phrase recorded in the\n--output file, appending");
+    app.add_flag("--retry", o.retry,
+                 "As --resume, and look up again every phrase\n"
+                 "whose record there has no count");
     app.add_flag("-q,--quiet", o.quiet,
                  "No progress line, no reasons for failures and\nno summary on standard error");
     app.set_help_flag("-h,--help", "Print this help and exit");
@@ -57,6 +60,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         if (o.output == "-") o.output.clear();
         if (o.resume && o.output.empty())
             throw CLI::ValidationError("--resume needs --output naming a file");
+        if (o.retry && o.output.empty())
+            throw CLI::ValidationError("--retry needs --output naming a file");
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
             app.exit(error, out, err);

@@ -89,6 +89,21 @@ LC_ALL=zh_CN.UTF-8 win --host "$host" -f tsv -o stopped.tsv --resume "$list" 2>r
     fail "resume: exit status $?"
 same_records debian.tsv stopped.tsv || fail "the resumed file differs from a whole run's"
 
+# A run that got no page at all, then --retry: the holes are filled in the same file, which
+# is then one run's; the merged copy takes the place of the file the run held open (and,
+# for a log, of its marks).
+for format in tsv log; do
+    status=0
+    LC_ALL=en_US.UTF-8 win --host 127.0.0.1:1 -f "$format" -o "holes.$format" "$list" \
+        2>/dev/null || status=$?
+    [[ $status -eq 3 ]] || fail "$format: a run without pages: exit status $status, not 3"
+    LC_ALL=zh_CN.UTF-8 win --host "$host" -f "$format" -o "holes.$format" --retry "$list" \
+        2>retry.err || fail "$format: --retry: exit status $?: $(cat retry.err)"
+    same_records "debian.$format" "holes.$format" || fail "$format: the retried file differs"
+    [[ ! -e holes.$format.merged ]] || fail "$format: the merged copy was left beside the file"
+done
+cmp debian.log.resume holes.log.resume || fail "the retried log's marks differ"
+
 # A second Ctrl+C ends the program at once: long before the list's six seconds are up.
 before=$(requests)
 LC_ALL=en_US.UTF-8 wine "$exe" --host "$host" -f jsonl -o twice.jsonl "$list" 2>/dev/null &
