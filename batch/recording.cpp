@@ -47,7 +47,7 @@ void RecordWriter::Write(const Record& record) {
 void PhraseRecorder::PhraseDone(const PhraseOutcome& outcome) {
     if (fetch_.stopped()) return;
     const std::optional<std::uint64_t> count =
-        outcome.ok ? PageCount(result_.text()) : std::nullopt;
+        outcome.ok ? PageCount(result_.shown_page()) : std::nullopt;
     const Outcome kind = outcome.ok         ? (count ? Outcome::Ok : Outcome::NoCount)
                          : watch_.blocked() ? Outcome::Blocked
                                             : Outcome::Failed;
