@@ -68,6 +68,19 @@ done
 [[ $(awk -F'\t' 'NR > 1 && $4 == "ok"' debian.tsv | wc -l) -eq $phrases ]] ||
     fail "the Debian run failed fetches"
 
+# Names with characters GBK lacks, as the system spells them, under either code page: a
+# list named Ølist.txt in a folder named Björn, records to Zählung.tsv, a list named
+# on the command line in a working folder of such a name.
+mkdir -p Björn
+cp "$list" "Björn/Ølist.txt"
+for locale in zh_CN.UTF-8 en_US.UTF-8; do
+    rm -f "Björn/Zählung.tsv"
+    (cd Björn && LC_ALL=$locale run_program "names-$locale" win --host "$host" -f tsv \
+        -o Zählung.tsv "Ølist.txt") || fail "$locale: the run over names GBK lacks failed"
+    same_records debian.tsv "Björn/Zählung.tsv" ||
+        fail "$locale: Zählung.tsv in Björn does not hold Debian's records"
+done
+
 # Standard output is a pipe here: the log records' GBK bytes as they are.
 LC_ALL=en_US.UTF-8 win --host "$host" "$list" >piped.log 2>/dev/null || fail "piped run failed"
 cmp debian.log piped.log || fail "the records on standard output differ from Debian's"

@@ -8,6 +8,9 @@
 //                                      UTF-8 (as the box shows them, whatever the code
 //                                      page); then presses its OK button (waits up to 20 s)
 //   phrasecount-probe OUT errorbox-now  as errorbox, but only a box already showing
+//   phrasecount-probe OUT yes          presses Yes of a question box (a file dialog's "replace
+//                                      it?"), which X's keys and clicks do not reach without a
+//                                      window manager (waits up to 10 s)
 //   phrasecount-probe OUT topindex     the phrase list's top row
 //   phrasecount-probe OUT count        how many rows the phrase list has
 //   phrasecount-probe OUT close        posts WM_CLOSE to the main window
@@ -15,6 +18,7 @@
 //                                      its first 400 rows: where each starts, how many
 //                                      characters it holds, the x of its last one and of its
 //                                      first blank (-1 for none), its text in UTF-8
+//   phrasecount-probe OUT manifest EXE   the program file's manifest, as it carries it
 //   phrasecount-probe OUT resources EXE  the program file's FileDescription, then a line
 //                                      each for the manifest and the icon it carries
 //
@@ -77,8 +81,9 @@ bool Clipboard(std::string& bytes) {
 bool ErrorBox(std::string& found, int attempts) {
     for (int tries = 0; tries < attempts; ++tries) {
         HWND box = nullptr;
+        // A message box, not a dialog such as the file dialog: its text is item 0xFFFF.
         while ((box = FindWindowExA(nullptr, box, "#32770", nullptr)) != nullptr &&
-               !IsWindowVisible(box)) {
+               (!IsWindowVisible(box) || GetDlgItem(box, 0xFFFF) == nullptr)) {
         }
         if (box != nullptr) {
             wchar_t caption[512] = {};
@@ -87,6 +92,21 @@ bool ErrorBox(std::string& found, int attempts) {
             GetDlgItemTextW(box, 0xFFFF, text, 4096);  // the message's static text
             found = Utf8(caption) + "\n" + Utf8(text);
             PostMessageA(box, WM_COMMAND, IDOK, 0);
+            return true;
+        }
+        Sleep(100);
+    }
+    return false;
+}
+
+bool PressYes(int attempts) {
+    for (int tries = 0; tries < attempts; ++tries) {
+        HWND box = nullptr;
+        while ((box = FindWindowExA(nullptr, box, "#32770", nullptr)) != nullptr &&
+               (!IsWindowVisible(box) || GetDlgItem(box, IDYES) == nullptr)) {
+        }
+        if (box != nullptr) {
+            PostMessageA(box, WM_COMMAND, IDYES, 0);
             return true;
         }
         Sleep(100);
@@ -154,6 +174,20 @@ std::string Resources(const char* file) {
     return found;
 }
 
+std::string Manifest(const char* file) {
+    std::string found;
+    const HMODULE module = LoadLibraryExA(file, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (module == nullptr) return found;
+    if (const HRSRC resource = FindResourceA(module, MAKEINTRESOURCEA(1), RT_MANIFEST)) {
+        if (const HGLOBAL loaded = LoadResource(module, resource)) {
+            found.assign(static_cast<const char*>(LockResource(loaded)),
+                         SizeofResource(module, resource));
+        }
+    }
+    FreeLibrary(module);
+    return found;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,11 +195,13 @@ int main(int argc, char** argv) {
     const std::string command = argv[2];
     std::string found;
     if (command == "resources" && argc == 4) return Write(argv[1], Resources(argv[3])) ? 0 : 1;
+    if (command == "manifest" && argc == 4) return Write(argv[1], Manifest(argv[3])) ? 0 : 1;
     if (argc != 3) return 2;
     if (command == "errorbox" || command == "errorbox-now") {
         if (!ErrorBox(found, command == "errorbox" ? 200 : 1)) return 1;
         return Write(argv[1], found) ? 0 : 1;
     }
+    if (command == "yes") return PressYes(100) && Write(argv[1], found) ? 0 : 1;
     if (command == "clipboard") {
         if (!Clipboard(found)) return 1;
         return Write(argv[1], found) ? 0 : 1;
