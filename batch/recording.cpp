@@ -11,6 +11,7 @@
 #include "records/record_reading.h"
 #include "records/record_text.h"
 #include "say.h"
+#include "stop_flag.h"
 #include "terminal_text.h"
 
 namespace phrasecount::batch {
