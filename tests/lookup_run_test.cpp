@@ -371,6 +371,7 @@ TEST_F(RunFixture, ExhaustedMemoryOutsideTheFetchEndsTheRunAndReachesTheCaller) 
                                     .fetch = e.fetch,
                                     .events = e.events,
                                     .pause = e.pause,
+                                    .stop_requested = e.stop_requested,
                                     .search_host = e.search_host};
     EXPECT_THROW(RunLookup(with_refusing), std::bad_alloc);
     EXPECT_EQ(Fetched().size(), 1u);
