@@ -11,6 +11,7 @@
 #include "options.h"
 #include "platform/process.h"
 #include "platform/stop_requests.h"
+#include "platform/system.h"
 #include "platform/terminal.h"
 #include "prepare.h"
 #include "progress.h"
@@ -58,11 +59,17 @@ RunReport RunPrepared(const PreparedBatch& batch, const Options& options, Pause&
     RunCount count(batch.first, verification);
     FormatRecords format_records(options.format, keeper, records, batch.first, result,
                                  verification);
+    XlsxSheet no_sheet;
+    SheetRecords sheet_records(batch.sheet ? *batch.sheet : no_sheet, batch.first, result,
+                               verification);
     FailureReasons reasons(streams.error, progress, batch.first);
     ProgressDriver progress_driver(progress, count);
     VerificationStop verification_stop(count);
     std::vector<RunObserver*> observers{&count};
-    if (options.format != Format::Log) observers.push_back(&format_records);
+    if (batch.sheet)
+        observers.push_back(&sheet_records);
+    else if (options.format != Format::Log)
+        observers.push_back(&format_records);
     if (!options.quiet) observers.push_back(&reasons);
     observers.push_back(&progress_driver);
     observers.push_back(&verification_stop);
@@ -81,13 +88,20 @@ RunReport RunPrepared(const PreparedBatch& batch, const Options& options, Pause&
                .search_host = batch.host,
                .observer = &observer});
     progress.Finish();
+    // The workbook as the run left it, at its end as at a stop.
+    Result<void> kept = keeper.kept();
+    if (batch.sheet) {
+        if (Result<void> written = sheet_records.Finish(); !written && kept)
+            kept =
+                Fail("Cannot write file \"" + FullPath(options.output) + "\". " + written.error());
+    }
 
     const bool list_done = batch.first == batch.phrases.size() || count.done() == total;
     const int signal = events.taken() != 0 ? events.taken()
                        : fetch.stopped()   ? StopRequests::Received()
                                            : 0;
     return {
-        .kept = keeper.kept(),
+        .kept = kept,
         .end = {.list_done = list_done,
                 .failures = count.failures(),
                 .asked_to_verify = verification_stop.asked_to_verify(),
@@ -98,7 +112,7 @@ RunReport RunPrepared(const PreparedBatch& batch, const Options& options, Pause&
                   .looked_up = count.looked_up(),
                   .failed = count.failures() - count.blocked(),
                   .blocked = count.blocked(),
-                  .resumable = !options.output.empty()},
+                  .resumable = !options.output.empty() && !batch.sheet},
         .verification_address = verification.address()};
 }
 

@@ -25,16 +25,20 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     app.add_option("-o,--output", o.output,
                    "Write the records to this file, not standard\noutput; - is standard output")
         ->type_name("FILE");
-    const std::map<std::string, Format> formats{
-        {"log", Format::Log}, {"tsv", Format::Tsv}, {"jsonl", Format::Jsonl}, {"csv", Format::Csv}};
+    const std::map<std::string, Format> formats{{"log", Format::Log},
+                                                {"tsv", Format::Tsv},
+                                                {"jsonl", Format::Jsonl},
+                                                {"csv", Format::Csv},
+                                                {"xlsx", Format::Xlsx}};
     std::string format = "log";
     app.add_option("-f,--format", format,
                    "log (default): the log pane's lines (GBK, CR LF;\n"
                    "on a terminal, in its encoding); tsv, jsonl or\n"
                    "csv: UTF-8 records of index, phrase, count,\n"
-                   "fragment and outcome")
-        ->check(CLI::IsMember({"log", "tsv", "jsonl", "csv"}).description(""))
-        ->type_name("log|tsv|jsonl|csv");
+                   "fragment and outcome; xlsx: the same as a\n"
+                   "spreadsheet, written whole when the run ends")
+        ->check(CLI::IsMember({"log", "tsv", "jsonl", "csv", "xlsx"}).description(""))
+        ->type_name("log|tsv|jsonl|csv|xlsx");
     app.add_flag("--resume", o.resume,
                  "Go on after the last phrase recorded in the\n--output file, appending");
     app.add_flag("-q,--quiet", o.quiet,
@@ -51,6 +55,13 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         if (o.output == "-") o.output.clear();
         if (o.resume && o.output.empty())
             throw CLI::ValidationError("--resume needs --output naming a file");
+        if (format == "xlsx" && o.output.empty())
+            throw CLI::ValidationError("--format xlsx needs --output naming a file");
+        // A workbook is written whole when its run ends, and read by no part of the program.
+        if (format == "xlsx" && o.resume)
+            throw CLI::ValidationError(
+                "--resume cannot go on in an xlsx workbook, which is written whole when its run "
+                "ends; record a run you may stop and resume with --format tsv or jsonl");
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
             app.exit(error, out, err);

@@ -95,6 +95,16 @@ Result<PreparedBatch> PrepareBatch(const Options& options, const Streams& stream
     // Records in UTF-8 (Tsv, Jsonl) are shown as such on a Windows console.
     batch.records = std::make_unique<RecordFile>(
         streams.output, options.format == Format::Log ? TextCode::Gbk : TextCode::Utf8);
+    if (options.format == Format::Xlsx) {
+        // The workbook takes the rows, and the output file its place when the run ends.
+        if (NamesADevice(options.output))
+            return Fail("Cannot write \"" + FullPath(options.output) +
+                        "\": a workbook is written to a file, not to a device");
+        batch.sheet = std::make_unique<XlsxSheet>();
+        if (const Result<void> begun = batch.sheet->Begin(options.output, SheetColumns()); !begun)
+            return Fail("Cannot write file \"" + FullPath(options.output) + "\". " + begun.error());
+        return batch;
+    }
     if (!options.output.empty()) {
         if (const Result<void> opened =
                 RecordFile::Open(options.output, resume->keep_bytes, *batch.records);

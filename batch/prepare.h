@@ -9,6 +9,7 @@
 #include "platform/result.h"
 #include "record_file.h"
 #include "streams.h"
+#include "xlsx_sheet.h"
 
 namespace phrasecount::batch {
 
@@ -21,6 +22,7 @@ struct PreparedBatch {
     std::size_t first = 0;  // phrases an earlier run recorded (--resume): this run goes on after
     std::unique_ptr<RecordFile> records;
     std::unique_ptr<RecordFile> marks;  // the log format's marks file, for a log in a file
+    std::unique_ptr<XlsxSheet> sheet;   // the xlsx format's workbook, in place of `records`
 };
 
 // Everything a run needs from the command's options, in the order the window checks its own

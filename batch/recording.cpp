@@ -55,6 +55,22 @@ void FormatRecords::PhraseDone(const PhraseOutcome& outcome) {
                              outcome.ok ? PageCount(result_.text()) : std::nullopt}));
 }
 
+void SheetRecords::PhraseDone(const PhraseOutcome& outcome) {
+    if (!kept_) return;
+    // The row is held by the library until the workbook is written; one it refused stops
+    // the run, as a record that cannot be kept does.
+    kept_ = sheet_.AddRow(
+        SheetCells({RecordNumber(first_, outcome.index), outcome.phrase, outcome.fragment,
+                    outcome.ok, outcome.failure, !outcome.ok && watch_.blocked(),
+                    outcome.ok ? PageCount(result_.text()) : std::nullopt}));
+    if (!kept_) RequestStop();
+}
+
+Result<void> SheetRecords::Finish() {
+    if (!kept_) return kept_;
+    return sheet_.Finish();
+}
+
 void FailureReasons::PhraseDone(const PhraseOutcome& outcome) {
     if (outcome.ok) return;
     progress_.Clear();

@@ -122,6 +122,24 @@ class FormatRecords final : public RunObserver {
     const VerificationWatch& watch_;
 };
 
+// Each phrase's record as a row of the workbook, which is written whole when the run ends.
+class SheetRecords final : public RunObserver {
+  public:
+    SheetRecords(XlsxSheet& sheet, std::size_t first, const ResultPane& result,
+                 const VerificationWatch& watch)
+        : sheet_(sheet), first_(first), result_(result), watch_(watch) {}
+    void PhraseDone(const PhraseOutcome& outcome) override;
+    // Writes the workbook; why not, or why a row could not be kept.
+    Result<void> Finish();
+
+  private:
+    XlsxSheet& sheet_;
+    std::size_t first_;
+    const ResultPane& result_;
+    const VerificationWatch& watch_;
+    Result<void> kept_;
+};
+
 // Why each failed phrase failed, said on `fd` (standard error).
 class FailureReasons final : public RunObserver {
   public:

@@ -22,6 +22,21 @@ std::string CsvField(std::string field) {
     return quoted + '"';
 }
 
+// A CSV field as a spreadsheet shows it without acting on it: one that begins with a
+// character a spreadsheet takes for the start of a formula (= + - @, and a tab or a CR,
+// which some drop before looking) gets a leading ', the mark spreadsheets read as
+// "text follows". A fragment comes from a page anyone on the plain-HTTP path can write.
+std::string InertField(std::string field) {
+    if (!field.empty() &&
+        std::string_view("=+-@\t\r").find(field.front()) != std::string_view::npos)
+        field.insert(field.begin(), '\'');
+    return field;
+}
+
+std::string CsvText(std::string_view gbk) {
+    return InertField(GbkToUtf8(gbk, GbkEscapes::ForPeople));
+}
+
 }  // namespace
 
 std::string_view FileHeader(Format format) {
@@ -29,7 +44,9 @@ std::string_view FileHeader(Format format) {
         case Format::Tsv:
             return "index\tphrase\tcount\tfragment\toutcome\n";
         case Format::Csv:
-            return "index,phrase,count,fragment,outcome\r\n";
+            // The byte-order mark tells a spreadsheet that the file is UTF-8.
+            return "\xEF\xBB\xBF"
+                   "index,phrase,count,fragment,outcome\r\n";
         default:
             return "";
     }
@@ -45,10 +62,25 @@ std::string PhraseField(Format format, std::string_view phrase) {
         case Format::Tsv:
             return GbkToUtf8(phrase, GbkEscapes::BytesAndBreaks);
         case Format::Csv:
-            return GbkToUtf8(phrase, GbkEscapes::BytesAndControls);
+            return CsvText(phrase);
         default:
             return GbkToUtf8(phrase, GbkEscapes::Bytes);
     }
+}
+
+std::vector<SheetColumn> SheetColumns() {
+    return {{"index", CellKind::Number, 8},
+            {"phrase", CellKind::Text, 24},
+            {"count", CellKind::Number, 14},
+            {"fragment", CellKind::Text, 40},
+            {"outcome", CellKind::Text, 24}};
+}
+
+std::vector<std::string> SheetCells(const Record& record) {
+    return {std::to_string(record.number), GbkToUtf8(record.phrase, GbkEscapes::ForPeople),
+            record.count ? std::to_string(*record.count) : std::string(),
+            GbkToUtf8(record.fragment, GbkEscapes::ForPeople),
+            GbkToUtf8(Outcome(record), GbkEscapes::ForPeople)};
 }
 
 std::string FormatRecord(Format format, const Record& record) {
@@ -80,19 +112,20 @@ std::string FormatRecord(Format format, const Record& record) {
             return object.dump() + '\n';
         }
         case Format::Csv: {
-            // Line breaks and tabs stay as they are, inside quotes; bytes that are not GBK
-            // text are \xNN and a backslash \\, as in Jsonl, so every field reads back whole.
+            // For people: line breaks and tabs stay as they are, inside quotes, a backslash
+            // is a backslash, and bytes that are not GBK text are \xNN.
             std::string row = std::to_string(record.number);
             for (std::string field : {PhraseField(format, record.phrase),
                                       record.count ? std::to_string(*record.count) : std::string(),
-                                      GbkToUtf8(record.fragment, GbkEscapes::BytesAndControls),
-                                      GbkToUtf8(Outcome(record), GbkEscapes::BytesAndControls)}) {
+                                      CsvText(record.fragment), CsvText(Outcome(record))}) {
                 row += ',';
                 row += CsvField(std::move(field));
             }
             row += "\r\n";
             return row;
         }
+        case Format::Xlsx:
+            break;  // a sheet's cells, not bytes: SheetCells
     }
     return {};
 }

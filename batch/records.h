@@ -4,10 +4,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "xlsx_sheet.h"
 
 namespace phrasecount::batch {
 
-enum class Format { Log, Tsv, Jsonl, Csv };
+enum class Format { Log, Tsv, Jsonl, Csv, Xlsx };
 
 // One phrase of a run as the record files hold it. Text is GBK bytes.
 struct Record {
@@ -32,6 +35,11 @@ std::string FormatRecord(Format format, const Record& record);
 
 // The outcome field: "ok", or "blocked: " or "failed: " and the reason.
 std::string Outcome(const Record& record);
+
+// The spreadsheet's columns and one record's cells in them (Xlsx): the fields of the other
+// formats, the text as a person reads it (GbkEscapes::ForPeople).
+std::vector<SheetColumn> SheetColumns();
+std::vector<std::string> SheetCells(const Record& record);
 
 // The phrase as a Tsv, Jsonl or Csv record writes it, for matching a file against the list.
 std::string PhraseField(Format format, std::string_view phrase);

@@ -195,6 +195,8 @@ Result<Recorded> ReadRecorded(Format format, std::string_view file, const Packed
             return ReadLines(format, file, 0, phrases, JsonFields);
         case Format::Csv:
             return ReadCsv(file, phrases);
+        case Format::Xlsx:
+            break;  // refused on the command line
     }
     return Recorded{};
 }

@@ -483,8 +483,9 @@ TEST(BatchProcess, OnANarrowTerminalTheProgressFitsAndRecordsAreItsText) {
     }
 }
 
-// The csv file as Python's csv module reads it: every field back exactly, the header
-// first; -o - writes it to standard output.
+// The csv file as Python's csv module reads it (past the byte-order mark): every field back
+// as a person reads it, a backslash as a backslash, the header first; -o - writes it to
+// standard output.
 TEST(BatchProcess, PythonsCsvReaderReadsEveryFieldBack) {
     TempDir dir;
     ScriptedService service;
@@ -501,7 +502,7 @@ TEST(BatchProcess, PythonsCsvReaderReadsEveryFieldBack) {
     dir.Write("out.csv", process.out());
     const std::string command =
         "python3 -c 'import csv, json, sys; print(json.dumps(list(csv.reader(open(sys.argv[1], "
-        "newline=\"\", encoding=\"utf-8\"))), ensure_ascii=False))' " +
+        "newline=\"\", encoding=\"utf-8-sig\"))), ensure_ascii=False))' " +
         (dir.path() / "out.csv").string();
     FILE* python = ::popen(command.c_str(), "r");
     ASSERT_NE(python, nullptr);
@@ -516,7 +517,7 @@ TEST(BatchProcess, PythonsCsvReaderReadsEveryFieldBack) {
              << R"(["1", "\"quoted\" phrase", "", )" << fragment << R"(, "ok"], )"
              << R"(["2", "a,b", "", )" << fragment << R"(, "ok"], )"
              << R"(["3", "\"lead", "", )" << fragment << R"(, "ok"], )"
-             << R"(["4", "x\\xFF\\\\", "", )" << fragment << R"(, "ok"]])"
+             << R"(["4", "x\\xFF\\", "", )" << fragment << R"(, "ok"]])"
              << "\n";
     EXPECT_EQ(rows, expected.str());
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "-"));

@@ -132,13 +132,13 @@ TEST_F(BatchTest, EachFormatWritesTheTableOfPagesByteForByte) {
          R"({"index":6,"phrase":"\\xFF\\x80x\\\\\\xB0","count":12345678,"fragment":"网页约12,345,678篇","outcome":"ok"})"
          "\n"},
         {"csv",
-         "index,phrase,count,fragment,outcome\r\n"
+         "\xEF\xBB\xBFindex,phrase,count,fragment,outcome\r\n"
          "1,同仇敌忾,1234,\"网页约1,234篇\",ok\r\n"
          "2,old,65,\"<html>\r\n<title>old</title>\r\n找到相关网页65篇\\xD3\",ok\r\n"
          "3,nolabel,,,ok\r\n"
          "4,ab\tc\\x1B]0;T\\x7F,,网页约7\\x1B[2J\\x07篇,ok\r\n"
          "5,fail,,,failed: the server answered 404\r\n"
-         "6,\\xFF\\x80x\\\\\\xB0,12345678,\"网页约12,345,678篇\",ok\r\n"},
+         "6,\\xFF\\x80x\\\\xB0,12345678,\"网页约12,345,678篇\",ok\r\n"},
     };
     // The one failure's reason, and the run summed up; the list was done, but a phrase got
     // no count: status 3.
