@@ -60,10 +60,10 @@ bool ReadTime(const std::string& text, lxw_datetime& time) {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     char end = 0;
     if (text.size() != 20 ||
-        std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &year, &month, &day, &hour,
-                    &minute, &second, &end) != 7 ||
-        end != 'Z' || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 ||
-        minute > 59 || second > 60)
+        std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &year, &month, &day, &hour, &minute,
+                    &second, &end) != 7 ||
+        end != 'Z' || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 ||
+        second > 60)
         return false;
     time = lxw_datetime{year, month, day, hour, minute, static_cast<double>(second)};
     return true;
@@ -86,8 +86,8 @@ std::string CellText(std::string_view utf8) {
     if (characters <= kCellCharacters) {
         text.assign(utf8);
     } else {
-        const std::string note = " [cut here: the whole text had " + Grouped(characters) +
-                                 " characters]";
+        const std::string note =
+            " [cut here: the whole text had " + Grouped(characters) + " characters]";
         const std::size_t keep = kCellCharacters - note.size();  // the note is ASCII
         std::size_t end = 0;
         for (std::size_t kept = 0; end < utf8.size(); ++end) {
@@ -201,8 +201,8 @@ Result<void> XlsxSheet::AddRow(const std::vector<std::string>& cells) {
             error = worksheet_write_datetime(book.sheet, row, column, &time, book.time);
         } else {
             // Text, and a number or a time that is not one, kept as it was written.
-            error = worksheet_write_string(book.sheet, row, column, CellText(value).c_str(),
-                                           book.text);
+            error =
+                worksheet_write_string(book.sheet, row, column, CellText(value).c_str(), book.text);
         }
         if (error != LXW_NO_ERROR) return Fail(lxw_strerror(error));
     }
@@ -219,6 +219,11 @@ Result<void> XlsxSheet::Finish() {
     if (error != LXW_NO_ERROR) {
         RemoveFile(book->part);
         return Fail(lxw_strerror(error));
+    }
+    // A device put there meanwhile is not replaced by a file.
+    if (NamesADevice(book->path)) {
+        RemoveFile(book->part);
+        return Fail("a workbook is written to a file, not to a device");
     }
     if (Result<void> placed = PutFileInPlace(book->part, book->path); !placed) {
         RemoveFile(book->part);

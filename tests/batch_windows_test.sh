@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # phrasecount-batch.exe under Wine as a user runs it, beside the Debian program against the
-# same stand-in: the same requests and the same records in the four formats, for a GBK
+# same stand-in: the same requests and the same records in the five formats, for a GBK
 # list whose name is typed in Chinese characters, under a Chinese (936) and an English
 # (1252) system code page; Ctrl+C as STOP (130) and the run resumed to the same file; a
 # second Ctrl+C ending it at once; messages naming GBK paths, on a file and on a console;
@@ -60,6 +60,19 @@ for format in log tsv jsonl csv; do
         cmp "debian-$format.requests" "$label.requests" || fail "$label: other requests"
     done
 done
+# The workbook: the same cells as Debian's, written into a folder named in Chinese, which the
+# library that writes it reaches by the system's code page (936) or by its short name (1252).
+run_program debian-xlsx "$build/phrasecount-batch" --host "$host" -f xlsx -o debian.xlsx "$list"
+/usr/bin/python3 "$root/tests/sheet_cells.py" --as-is debian.xlsx >debian.cells
+for locale in zh_CN.UTF-8 en_US.UTF-8; do
+    label="windows-xlsx-$locale"
+    mkdir -p "表格 $locale"
+    LC_ALL=$locale run_program "$label" win --host "$host" -f xlsx -o "表格 $locale/计数.xlsx" "$list"
+    /usr/bin/python3 "$root/tests/sheet_cells.py" --as-is "表格 $locale/计数.xlsx" >"$label.cells"
+    cmp debian.cells "$label.cells" || fail "$label: other cells than Debian's"
+    [[ $(ls -A "表格 $locale") == 计数.xlsx ]] || fail "$label: files left beside the workbook"
+done
+
 # The records are the stand-in's counts, not empty failures.
 [[ $(grep -c $'\tok$' debian.tsv) -eq $phrases ]] || fail "the Debian run failed fetches"
 

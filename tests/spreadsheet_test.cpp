@@ -4,11 +4,12 @@
 // for formulas, numbers, dates and truth values.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -223,6 +224,10 @@ TEST_F(Spreadsheets, XlsxNeedsAFileAndIsNotResumed) {
     dir.Write("in.txt", "a\r\n");
     const std::string list = (dir.path() / "in.txt").string();
     const std::string out = (dir.path() / "counts.xlsx").string();
+    // A device of the test's own: a code that took it for a file would put the workbook in
+    // its place, which must not happen to the system's /dev/null.
+    const std::string pipe = (dir.path() / "pipe").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     struct Case {
         std::vector<std::string> arguments;
         std::string said;
@@ -232,8 +237,8 @@ TEST_F(Spreadsheets, XlsxNeedsAFileAndIsNotResumed) {
         {{list, "-f", "xlsx", "-o", out, "--resume"},
          "--resume cannot go on in an xlsx workbook, which is written whole when its run ends; "
          "record a run you may stop and resume with --format tsv or jsonl"},
-        {{list, "-f", "xlsx", "-o", "/dev/null"},
-         "Cannot write \"/dev/null\": a workbook is written to a file, not to a device"},
+        {{list, "-f", "xlsx", "-o", pipe},
+         "Cannot write \"" + pipe + "\": a workbook is written to a file, not to a device"},
     };
     for (Case& c : cases) {
         const auto err_path = dir.path() / "stderr";
