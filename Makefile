@@ -6,7 +6,8 @@ FUZZ_SECONDS ?= 60
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 
-.PHONY: all programs deps test-deps configure build test test-sanitize fuzz windows-deps windows \
+.PHONY: all programs deps test-deps configure build test test-sanitize fuzz windows-deps \
+	windows-configure windows \
 	windows-package test-windows cross-check bench-windows demo run bench package clean
 
 # Plain `make`: the programs, with only what building them needs. A build folder that
@@ -34,8 +35,13 @@ build: test-deps
 		-DPHRASECOUNT_BUILD_BENCH=ON
 	cmake --build $(BUILD)
 
+# The suite on the machine's cores (CTEST_PARALLEL_LEVEL, when set, says how many tests at
+# once); the tests that cannot share the machine hold a RESOURCE_LOCK or run alone
+# (RUN_SERIAL).
+CTEST_JOBS ?= $(or $(CTEST_PARALLEL_LEVEL),$(shell nproc))
+
 test: build
-	cd $(BUILD) && ctest --output-on-failure --timeout 300
+	cd $(BUILD) && ctest --output-on-failure --timeout 300 -j$(CTEST_JOBS)
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: test-deps
@@ -56,7 +62,7 @@ fuzz: deps
 	tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # The Windows build: phrasecount.exe (the window on the system's own controls) and
-# phrasecount-batch.exe, cross-built with MinGW-w64 from the same sources as the Debian
+# phrasecount-batch.exe, cross-built with MinGW-w64 from the same tree as the Debian
 # programs, each one file that needs nothing but Windows' own DLLs. `windows-package` puts
 # them in a zip and an installer (NSIS). `test-windows` runs the test suites, both programs
 # end to end (the window on a virtual display) and the installer under Wine, beside the
@@ -67,12 +73,19 @@ WINDOWS_BUILD ?= build-windows
 windows-deps:
 	@tools/install-deps.sh tools/packages-cross.txt
 
-$(WINDOWS_BUILD)/build.ninja: | windows-deps
-	cmake -S tools/cross -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# The one tree, configured with the MinGW-w64 toolchain. A folder configured when the
+# Windows build had a tree of its own (tools/cross) is configured afresh; its Wine prefix
+# and locales stay.
+windows-configure: windows-deps
+	@if grep -qs '^CMAKE_HOME_DIRECTORY:INTERNAL=.*/tools/cross$$' $(WINDOWS_BUILD)/CMakeCache.txt; \
+		then rm -rf $(WINDOWS_BUILD)/CMakeCache.txt $(WINDOWS_BUILD)/CMakeFiles \
+			$(WINDOWS_BUILD)/build.ninja; fi
+	@[ -f $(WINDOWS_BUILD)/build.ninja ] || cmake -S . -B $(WINDOWS_BUILD) -G Ninja \
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/tools/mingw-toolchain.cmake \
 		-DNATIVE_BUILD=$(abspath $(BUILD))
 
-windows: windows-deps $(WINDOWS_BUILD)/build.ninja
+windows: windows-configure
 	cmake --build $(WINDOWS_BUILD) --target phrasecount phrasecount-batch
 
 # $(WINDOWS_BUILD)/phrasecount-<version>-win64.zip and phrasecount-<version>-win64.exe.
@@ -94,7 +107,9 @@ bench-windows: windows
 	tools/wine_setup.sh $(WINDOWS_BUILD)
 	bench/windows/bench.sh $(WINDOWS_BUILD)
 
-demo: build
+# Only what the demo runs, also in a build folder that `make test` configured.
+demo: deps configure
+	cmake --build $(BUILD) --target phrasecount phrasecount-standin phrasecount-screenshot
 	tools/demo.sh $(BUILD)
 
 # The project folder's end.txt, which the user makes (tools/demo/phrases.txt is a sample).

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -47,24 +48,24 @@ struct Exit {
 
 class Process {
   public:
-    // Runs the program in `dir` with standard input from `input`, output and error to files.
-    // Standard error goes to `error_path` when one is given (a terminal, say). `in_child`
-    // runs in the child just before the program starts (to set a limit, say).
+    // Runs the program in `dir` with standard input from `input` and output to a file.
+    // Standard error goes to `error_path` when one is given (a terminal, say), else
+    // through a pipe, so that no limit set on the child's files (`in_child`) cuts it.
+    // `in_child` runs in the child just before the program starts (to set a limit, say).
     Process(const TempDir& dir, const std::vector<std::string>& arguments,
             const std::string& input_path = "/dev/null", const std::string& error_path = "",
             const std::function<void()>& in_child = {})
-        : out_(dir.path() / "stdout"),
-          err_(error_path.empty() ? dir.path() / "stderr" : std::filesystem::path(error_path)) {
+        : out_(dir.path() / "stdout"), err_(error_path) {
         std::vector<std::string> args = {kProgram};
         args.insert(args.end(), arguments.begin(), arguments.end());
+        int error_pipe[2] = {-1, -1};
+        if (error_path.empty() && ::pipe2(error_pipe, O_CLOEXEC) != 0) ADD_FAILURE() << "pipe";
         pid_ = ::fork();
         if (pid_ == 0) {
             if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
             ::dup2(::open(input_path.c_str(), O_RDONLY), 0);
             ::dup2(::open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
-            ::dup2(error_path.empty() ? ::open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)
-                                      : ::open(err_.c_str(), O_RDWR | O_NOCTTY),
-                   2);
+            ::dup2(error_path.empty() ? error_pipe[1] : ::open(err_.c_str(), O_RDWR | O_NOCTTY), 2);
             if (in_child) in_child();
             std::vector<char*> argv;
             for (auto& a : args) argv.push_back(a.data());
@@ -72,19 +73,37 @@ class Process {
             ::execv(kProgram, argv.data());
             ::_exit(127);
         }
+        if (error_path.empty()) {
+            ::close(error_pipe[1]);
+            // Drained as it comes, so that a program that says much never waits on us.
+            error_reader_ = std::thread([this, fd = error_pipe[0]] {
+                char buffer[4096];
+                for (;;) {
+                    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+                    if (got < 0 && errno == EINTR) continue;
+                    if (got <= 0) break;
+                    const std::lock_guard<std::mutex> lock(error_mutex_);
+                    error_text_.append(buffer, static_cast<std::size_t>(got));
+                }
+                ::close(fd);
+            });
+        }
     }
     ~Process() {
         if (pid_ > 0 && !reaped_) {
             ::kill(pid_, SIGKILL);
             Wait();
         }
+        if (error_reader_.joinable()) error_reader_.join();
     }
 
     pid_t pid() const { return pid_; }
+    // Also waits for the end of standard error, which the process's end closes.
     Exit Wait() {
         int status = 0;
         ::waitpid(pid_, &status, 0);
         reaped_ = true;
+        if (error_reader_.joinable()) error_reader_.join();
         if (WIFSIGNALED(status)) return {true, WTERMSIG(status)};
         return {false, WEXITSTATUS(status)};
     }
@@ -95,7 +114,11 @@ class Process {
                info.si_pid == pid_;
     }
     std::string out() const { return ReadAll(out_); }
-    std::string err() const { return ReadAll(err_); }
+    std::string err() const {
+        if (!err_.empty()) return ReadAll(err_);
+        const std::lock_guard<std::mutex> lock(error_mutex_);
+        return error_text_;
+    }
 
     // The number of the system call the process waits in ("230" is clock_nanosleep on
     // x86-64: the pause), or "running".
@@ -108,6 +131,9 @@ class Process {
     std::filesystem::path out_, err_;
     pid_t pid_ = -1;
     bool reaped_ = false;
+    std::thread error_reader_;
+    mutable std::mutex error_mutex_;
+    std::string error_text_;
 };
 
 // The search service that signals the process when a phrase's request arrives, before it
@@ -238,7 +264,11 @@ TEST(BatchProcess, AFileSizeLimitEndsTheRunWithStatusTwoAndWholeRecords) {
     SignallingService service;
     dir.Write("end.txt", "p1\r\np2\r\np3\r\np4\r\np5\r\np6\r\n");
     constexpr rlim_t kLimit = 85;  // inside the fourth record
-    Process process(dir, {service.host(), "-o", "out"}, "/dev/null", "", [] {
+    // A message longer than the limit: it names the file by a path longer than that.
+    const std::filesystem::path folder = dir.path() / std::string(kLimit, 'f');
+    std::filesystem::create_directory(folder);
+    const std::filesystem::path out_path = folder / "out";
+    Process process(dir, {service.host(), "-o", out_path.string()}, "/dev/null", "", [] {
         // As a shell's ulimit leaves it: the limit, and the signal's default action.
         ::signal(SIGXFSZ, SIG_DFL);
         const rlimit limit{kLimit, kLimit};
@@ -247,10 +277,10 @@ TEST(BatchProcess, AFileSizeLimitEndsTheRunWithStatusTwoAndWholeRecords) {
     const Exit exit = process.Wait();
     ASSERT_FALSE(exit.signalled) << "signal " << exit.status;
     EXPECT_EQ(exit.status, 2);
-    EXPECT_EQ(process.err(), "phrasecount-batch: Cannot write file \"" +
-                                 (dir.path() / "out").string() + "\". File too large.\n");
-    const std::string out = ReadAll(dir.path() / "out");
-    const std::string marks = ReadAll(dir.path() / "out.resume");
+    EXPECT_EQ(process.err(), "phrasecount-batch: Cannot write file \"" + out_path.string() +
+                                 "\". File too large.\n");
+    const std::string out = ReadAll(out_path);
+    const std::string marks = ReadAll(folder / "out.resume");
     EXPECT_GT(out.size(), 0u);
     EXPECT_LE(out.size(), kLimit);
     EXPECT_EQ(out.substr(out.size() - 2), "\r\n") << out;

@@ -329,7 +329,6 @@ TEST_F(GoAtEveryPhrase, ThreeThousandGoPressesNestNoDeeperThanTheBound) {
     Run();
     EXPECT_EQ(presses_left, 0);
     EXPECT_EQ(deepest, kMaxNestedRuns);
-    EXPECT_EQ(kMaxNestedRuns, 64);
     // Every phrase fetched is logged and shown; every run took its event steps and pauses.
     const std::size_t fetched = Fetched().size();
     EXPECT_GT(fetched, 2u * kMaxNestedRuns);

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "lookup/pane_text.h"
+#include "tests/bytes_match.h"
 #include "ui/Unit1.h"
 #include "ui/toolkit/gbk.h"
 
@@ -156,7 +157,7 @@ void WrapShots::ExpectSameViewsUnselected() {
     // Only one of them keeps the focus, and at a fractional scale even a caret of no width
     // leaves a mark: the focus goes elsewhere.
     form.Button1->setFocus();
-    ASSERT_TRUE(form.Memo2->GetText() == PaneText(page));
+    ASSERT_TRUE(testing_support::BytesEqual(form.Memo2->GetText(), PaneText(page)));
     QApplication::processEvents();
     ExpectSameView("clicked into");
 

@@ -1,6 +1,6 @@
 // What only the Windows branch of the operating-system layer does: the sharing rule, the
 // system's wording of a failure, the full path and the program's own file. Run under Wine
-// by `make cross-check`; the POSIX side is covered in phrase_file_test.cpp.
+// by `make test-windows`; the POSIX side is covered in phrase_file_test.cpp.
 #ifdef _WIN32
 
 #include <fcntl.h>
@@ -122,7 +122,7 @@ TEST(WindowsSystemTest, FullPathJoinsTheWorkingFolderAndLeavesAFullPathAlone) {
 
 TEST(WindowsSystemTest, ProgramFileIsThisProgramsExe) {
     const std::string program = ProgramFile();
-    EXPECT_EQ(std::filesystem::path(program).filename().string(), "core_tests.exe");
+    EXPECT_EQ(std::filesystem::path(program).filename().string(), "windows_tests.exe");
     EXPECT_TRUE(std::filesystem::is_regular_file(program)) << program;
     EXPECT_EQ(FullPath(program), program);
 }

@@ -5,7 +5,10 @@
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QRawFont>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <memory>
 #include <string>
@@ -131,16 +134,37 @@ TEST_F(FormLayoutTest, ChineseFallsBackToANamedFontAndLatinKeepsTahomasStandIn) 
     }
 }
 
-TEST_F(FormLayoutTest, PanesWrapAndOnlyTheResultPaneScrolls) {
+// As the user sees them: a line wider than a pane wraps (no horizontal bar), the result
+// pane shows its vertical bar even when its text fits and the log never does, and the user
+// may type into the panes and the phrase box.
+TEST_F(FormLayoutTest, PanesWrapOnlyTheResultPaneScrollsAndEveryTextCanBeEdited) {
+    std::string words;
+    for (int i = 0; i < 200; ++i) words += "word" + std::to_string(i) + " ";
+    ASSERT_TRUE(form->Memo2->SetText(words));
+    form->Memo1->AppendLine(words);
+    form->show();
+    QApplication::processEvents();
     for (QPlainTextEdit* pane :
          {static_cast<QPlainTextEdit*>(form->Memo2), static_cast<QPlainTextEdit*>(form->Memo1)}) {
-        EXPECT_EQ(pane->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-        EXPECT_FALSE(pane->isReadOnly());
-        EXPECT_EQ(pane->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        EXPECT_FALSE(pane->horizontalScrollBar()->isVisible());
+        QTextCursor line = pane->document()->find(QStringLiteral("word0 "));
+        ASSERT_FALSE(line.isNull());
+        line.movePosition(QTextCursor::StartOfBlock);
+        const int first_row = pane->cursorRect(line).top();
+        line.movePosition(QTextCursor::EndOfBlock);
+        EXPECT_GT(pane->cursorRect(line).top(), first_row) << "the line is not wrapped";
     }
-    EXPECT_FALSE(form->Edit1->isReadOnly());
-    EXPECT_EQ(form->Memo2->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(form->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_TRUE(form->Memo2->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(form->Memo1->verticalScrollBar()->isVisible());
+    for (QWidget* pane : {static_cast<QWidget*>(form->Memo2), static_cast<QWidget*>(form->Memo1)}) {
+        QTest::keyClick(pane, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(pane, Qt::Key_Z);
+    }
+    QTest::keyClick(form->Edit1, Qt::Key_End);
+    QTest::keyClick(form->Edit1, Qt::Key_Z);
+    EXPECT_EQ(form->Memo2->GetText().back(), 'z');
+    EXPECT_EQ(form->Memo1->GetText().back(), 'z');
+    EXPECT_EQ(form->Edit1->GetText().back(), 'z');
 }
 
 TEST_F(FormLayoutTest, PhraseListHoldsAMillionRowsOfThirteenPixels) {

@@ -24,6 +24,8 @@
 namespace phrasecount {
 namespace {
 
+using testing_support::BytesEqual;
+using testing_support::TextsEqual;
 using toolkit::DecodeGbk;
 
 // Short lines of a run's log, some Chinese, now and then an empty one.
@@ -192,20 +194,20 @@ class PaneExits : public testing::TestWithParam<Lines> {
 
     void ExpectEveryWayOutGives(QPlainTextEdit& pane, const toolkit::PaneWidget& text) {
         const QString read = AsRead(expected);
-        EXPECT_TRUE(text.GetText() == expected) << "get text";
+        EXPECT_TRUE(BytesEqual(text.GetText(), expected)) << "get text";
         const QString copied = SelectAllAndCopy(pane);
         EXPECT_EQ(copied.size(), read.size()) << "select all, copy";
-        EXPECT_TRUE(copied == read) << "select all, copy";
+        EXPECT_TRUE(TextsEqual(copied, read)) << "select all, copy";
         const QString keyed = KeyboardSelectionCopied(pane);
         EXPECT_EQ(keyed.size(), read.size()) << "keyboard selection";
-        EXPECT_TRUE(keyed == read) << "keyboard selection";
+        EXPECT_TRUE(TextsEqual(keyed, read)) << "keyboard selection";
         const QString dragged = MouseDragCopied(pane);
         EXPECT_EQ(dragged.size(), read.size()) << "mouse drag";
-        EXPECT_TRUE(dragged == read) << "mouse drag";
+        EXPECT_TRUE(TextsEqual(dragged, read)) << "mouse drag";
         if (check_reader_text) {
-            EXPECT_TRUE(AccessibleText(pane) == read) << "screen reader, after the user";
+            EXPECT_TRUE(TextsEqual(AccessibleText(pane), read)) << "screen reader, after the user";
         }
-        EXPECT_TRUE(text.GetText() == expected) << "get text after all that";
+        EXPECT_TRUE(BytesEqual(text.GetText(), expected)) << "get text after all that";
     }
 
     std::unique_ptr<TForm1> form = std::make_unique<TForm1>();
@@ -232,8 +234,8 @@ TEST_P(PaneExits, AScreenReaderReadsTheWholeLog) {
     FillLog();
     const QString read = AccessibleText(*form->Memo1);
     EXPECT_EQ(read.size(), AsRead(expected).size());
-    EXPECT_TRUE(read == AsRead(expected));
-    EXPECT_TRUE(form->Memo1->GetText() == expected);
+    EXPECT_TRUE(TextsEqual(read, AsRead(expected)));
+    EXPECT_TRUE(BytesEqual(form->Memo1->GetText(), expected));
 }
 
 TEST_P(PaneExits, AScreenReaderStartedLaterReadsTheWholeTextOfBothPanes) {
@@ -242,8 +244,8 @@ TEST_P(PaneExits, AScreenReaderStartedLaterReadsTheWholeTextOfBothPanes) {
     FillResult();
     QAccessible::setActive(true);
     QApplication::processEvents();
-    EXPECT_TRUE(AccessibleText(*form->Memo1) == AsRead(log));
-    EXPECT_TRUE(AccessibleText(*form->Memo2) == AsRead(expected));
+    EXPECT_TRUE(TextsEqual(AccessibleText(*form->Memo1), AsRead(log)));
+    EXPECT_TRUE(TextsEqual(AccessibleText(*form->Memo2), AsRead(expected)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, PaneExits, testing::ValuesIn(kLogs),
@@ -286,9 +288,9 @@ TEST_F(PaneReader, AScreenReaderStartedLaterReadsAnUnbrokenWordWhole) {
     QApplication::processEvents();
     EXPECT_EQ(AccessibleText(*form->Memo1).size(), AsRead(log).size());
     EXPECT_EQ(AccessibleText(*form->Memo2).size(), AsRead(PaneText(line)).size());
-    EXPECT_TRUE(AccessibleText(*form->Memo1) == AsRead(log));
-    EXPECT_TRUE(AccessibleText(*form->Memo2) == AsRead(PaneText(line)));
-    EXPECT_TRUE(form->Memo2->GetText() == PaneText(line));
+    EXPECT_TRUE(TextsEqual(AccessibleText(*form->Memo1), AsRead(log)));
+    EXPECT_TRUE(TextsEqual(AccessibleText(*form->Memo2), AsRead(PaneText(line))));
+    EXPECT_TRUE(BytesEqual(form->Memo2->GetText(), PaneText(line)));
 }
 
 }  // namespace

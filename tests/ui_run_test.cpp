@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QTest>
 #include <QTimer>
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -56,52 +55,20 @@ TEST_F(LookupRunTest, GoLogsEveryPhraseWithItsFragment) {
     EXPECT_EQ(pause.durations, (std::vector<int>{1000, 1000, 1000}));
 }
 
-// STOP is taken at the event step that follows the press; the flag is tested just before
-// that step, so the run still does one more phrase.
-struct StopCase {
-    const char* name;
-    bool during_fetch;  // otherwise during the pause
-    int step;           // the n-th fetch or pause; 0: pressed before Go
-    std::size_t phrases_done;
-};
-
-void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
-
-class StopTest : public LookupRunTest, public testing::WithParamInterface<StopCase> {};
-
-TEST_P(StopTest, StopEndsTheRunBetweenPhrases) {
+// The buttons reach the run through the event step; what a stop or a nested run does to
+// the run's phrases is lookup_run_test's. STOP is taken at the event step that follows the
+// press; the flag is tested just before that step, so the run still does one more phrase.
+TEST_F(LookupRunTest, StopPressedDuringAFetchEndsTheRunAfterOneMorePhrase) {
     SetPhrases({"p1", "p2", "p3", "p4", "p5"});
-    const StopCase& c = GetParam();
-    auto press = [this] { PostClick(*form->Button2); };
-    if (c.step == 0) {
-        QTest::mouseClick(form->Button2, Qt::LeftButton);
-        ASSERT_TRUE(StopRequested);
-    } else if (c.during_fetch) {
-        fetch.at[c.step] = press;
-    } else {
-        pause.at[c.step] = press;
-    }
+    fetch.at[1] = [this] { PostClick(*form->Button2); };
     QTest::mouseClick(form->Button1, Qt::LeftButton);
 
-    std::vector<std::string> lines;
-    for (std::size_t i = 1; i <= c.phrases_done; ++i) {
-        lines.push_back("p" + std::to_string(i) + ":" + Fragment(static_cast<int>(i)));
-    }
-    EXPECT_EQ(form->Memo1->GetText(), LogOf(lines));
-    EXPECT_EQ(fetch.addresses.size(), c.phrases_done);
+    EXPECT_EQ(form->Memo1->GetText(), LogOf({"p1:" + Fragment(1), "p2:" + Fragment(2)}));
+    EXPECT_EQ(fetch.addresses.size(), 2u);
     // A run that stops ends before its event step and its pause.
-    const std::size_t pauses = c.phrases_done == 5 ? 5 : c.phrases_done - 1;
-    EXPECT_EQ(pause.durations.size(), pauses);
-    EXPECT_EQ(StopRequested, c.phrases_done != 5);
+    EXPECT_EQ(pause.durations.size(), 1u);
+    EXPECT_TRUE(StopRequested);
 }
-
-INSTANTIATE_TEST_SUITE_P(Presses, StopTest,
-                         testing::Values(StopCase{"DuringFirstFetch", true, 1, 2},
-                                         StopCase{"DuringFirstPause", false, 1, 3},
-                                         StopCase{"DuringThirdFetch", true, 3, 4},
-                                         StopCase{"DuringLastPause", false, 5, 5},
-                                         StopCase{"BeforeTheRun", true, 0, 5}),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(LookupRunTest, GoDuringARunNestsASecondRun) {
     SetPhrases({"a", "b"});
@@ -111,47 +78,6 @@ TEST_F(LookupRunTest, GoDuringARunNestsASecondRun) {
     EXPECT_EQ(form->Memo1->GetText(), LogOf({"a:" + Fragment(1), "a:" + Fragment(2),
                                              "b:" + Fragment(3), "b:" + Fragment(4)}));
     EXPECT_EQ(pause.durations.size(), 4u);
-}
-
-// Go clicked faster than any run can go: every fetch queues one more click, 3,000 in all.
-// Unbounded, the runs would nest until the stack ran out.
-TEST_F(LookupRunTest, ThousandsOfGoClicksNestNoDeeperThanTheBound) {
-    SetPhrases({"a", "b"});
-    const std::function<void()> go = form->Button1->OnClick;
-    int clicks = 0;
-    int depth = 0;
-    int deepest = 0;
-    form->Button1->OnClick = [&] {
-        ++clicks;
-        ++depth;
-        go();
-        --depth;
-    };
-    for (int n = 1; n <= 3000; ++n) {
-        fetch.at[n] = [&] {
-            deepest = std::max(deepest, depth);
-            PostClick(*form->Button1);
-        };
-    }
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
-
-    EXPECT_EQ(clicks, 3001);
-    EXPECT_EQ(deepest, kMaxNestedRuns);
-    const std::string log = form->Memo1->GetText();
-    const auto lines = static_cast<std::size_t>(std::count(log.begin(), log.end(), '\n'));
-    EXPECT_EQ(lines, fetch.addresses.size() + 1);  // every phrase fetched is logged
-    EXPECT_EQ(pause.durations.size(), fetch.addresses.size());
-}
-
-TEST_F(LookupRunTest, StopInsideANestedRunEndsBothRuns) {
-    SetPhrases({"a", "b", "c"});
-    fetch.at[1] = [this] { PostClick(*form->Button1); };
-    fetch.at[2] = [this] { PostClick(*form->Button2); };
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
-    // The inner run stops after its b; the flag stays set, so the outer run stops after
-    // its own next phrase.
-    EXPECT_EQ(form->Memo1->GetText(), LogOf({"a:" + Fragment(1), "a:" + Fragment(2),
-                                             "b:" + Fragment(3), "b:" + Fragment(4)}));
 }
 
 TEST_F(LookupRunTest, ClosingDuringARunKeepsTheWindowUntilTheRunEnds) {

@@ -21,6 +21,7 @@
 #include "lookup/count_fragment.h"
 #include "lookup/elements.h"
 #include "platform/scope_exit.h"
+#include "tests/bytes_match.h"
 #include "tests/engine_fakes.h"
 
 namespace phrasecount::testing_support {
@@ -36,6 +37,25 @@ inline void PostClick(QWidget& widget) {
     QCoreApplication::postEvent(
         &widget, new QMouseEvent(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton,
                                  Qt::NoButton, Qt::NoModifier));
+}
+
+// EXPECT_TRUE(TextsEqual(actual, expected)) for texts read off the widgets (megabytes, at
+// times): on a mismatch, the UTF-16 unit where they part, both lengths and the text around
+// it, escaped as UTF-8 bytes.
+inline testing::AssertionResult TextsEqual(const QString& actual, const QString& expected) {
+    if (actual == expected) return testing::AssertionSuccess();
+    constexpr qsizetype kAround = 16;
+    qsizetype at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+    const qsizetype from = at > kAround ? at - kAround : 0;
+    const auto around = [from](const QString& text) {
+        return EscapedBytes(text.mid(from, 2 * kAround).toStdString());
+    };
+    return testing::AssertionFailure()
+           << "the texts differ at UTF-16 unit " << at << " (actual " << actual.size()
+           << " units, expected " << expected.size() << ")\n"
+           << "  actual   from unit " << from << ": \"" << around(actual) << "\"\n"
+           << "  expected from unit " << from << ": \"" << around(expected) << "\"";
 }
 
 // Shows a pane on its own at the result pane's size, active as if the user had picked it.

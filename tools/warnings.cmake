@@ -1,3 +1,3 @@
 # The compiler warnings every build of ours turns on, the native one and the Windows one
-# of `make cross-check` (tools/cross) alike.
+# alike.
 set(PHRASECOUNT_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion)

@@ -10,7 +10,7 @@
 # suites and key of the machine's own Debian entry, so it fetches what that mirror holds.
 include_guard(GLOBAL)
 
-if(NOT CMAKE_CROSSCOMPILING)
+if(NOT WIN32)
     find_package(PkgConfig REQUIRED)
     pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
     add_library(xlsxwriter INTERFACE)
