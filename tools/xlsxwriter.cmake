@@ -99,6 +99,7 @@ if(NOT EXISTS ${xlsx_tree}/include/xlsxwriter.h)
     endif()
 endif()
 
+enable_language(C)  # the library is C
 find_package(ZLIB REQUIRED)  # MinGW's, under the toolchain's root
 
 # The library's own choice of sources and settings for a static MinGW build: its zip
