@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "lookup/lookup_run.h"
+#include "lookup/verification.h"
 #include "net/page_fetch.h"
 #include "platform/stop_requests.h"
-#include "verification.h"
 
 namespace phrasecount::batch {
 

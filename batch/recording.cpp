@@ -4,7 +4,7 @@
 
 #include "lookup/error_text.h"
 #include "lookup/lookup_run.h"
-#include "page_count.h"
+#include "lookup/page_count.h"
 #include "platform/terminal.h"
 #include "resume.h"
 #include "say.h"

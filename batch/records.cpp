@@ -4,7 +4,7 @@
 
 #include "gbk/to_utf8.h"
 #include "lookup/lookup_run.h"
-#include "page_count.h"
+#include "lookup/page_count.h"
 
 namespace phrasecount::batch {
 

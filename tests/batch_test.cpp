@@ -15,21 +15,23 @@
 
 #include "batch/batch_run.h"
 #include "batch/exit_status.h"
-#include "batch/page_count.h"
 #include "batch/terminal_text.h"
-#include "batch/verification.h"
 #include "gbk/to_utf8.h"
 #include "lookup/error_text.h"
 #include "lookup/search_host.h"
 #include "tests/batch_support.h"
 #include "tests/environment.h"
+#include "tests/real_pages.h"
 
 namespace phrasecount {
 namespace {
 
 using testing_support::kPages;
 using testing_support::kPiece;
+using testing_support::kRealPages;
 using testing_support::kTime;
+using testing_support::Page;
+using testing_support::PageCase;
 using testing_support::ReadAll;
 using testing_support::ScriptedService;
 using testing_support::TempDir;
@@ -197,82 +199,6 @@ TEST(BatchText, TerminalTextShowsGbkInTheLocalesCharsetWithControlBytesEscaped) 
     };
     for (const Case& c : cases)
         EXPECT_EQ(batch::TerminalText(line, c.codeset), c.shown) << c.codeset;
-}
-
-std::string Page(const char* name) {
-    return ReadAll(std::string(PHRASECOUNT_TEST_PAGES) + "/" + name);
-}
-
-// The pieces of real pages of every era (tests/pages/README.md says where each is from).
-struct PageCase {
-    const char* file;
-    std::optional<std::uint64_t> count;
-};
-const PageCase kRealPages[] = {
-    {"count_2008_gbk.html", 4710000},          {"count_few_gbk.html", 21},
-    {"count_2013_returned_gbk.html", 8509},    {"count_2013_results_gbk.html", 4050},
-    {"count_2015_utf8.html", 100000000},       {"count_2019_utf8.html", 1240000},
-    {"count_2020_decoys_utf8.html", 72900000}, {"verify_2020_utf8.html", std::nullopt},
-};
-
-TEST(BatchText, CountIsTheNumberOfThePagesOwnLabel) {
-    for (const PageCase& c : kRealPages)
-        EXPECT_EQ(batch::PageCount(Page(c.file)), c.count) << c.file;
-
-    const std::string gbk_label = kFound + "\xCD\xF8\xD2\xB3\xD4\xBC";  // 找到相关网页约
-    const std::string utf8_label = "百度为您找到相关结果约";
-    struct Case {
-        std::string page;
-        std::optional<std::uint64_t> count;
-    } cases[] = {
-        {"<td>" + gbk_label + " 1,234 " + kPiece + "</td>", 1234},
-        {"<td>" + gbk_label + "&nbsp;5" + kPiece + "</td>", 5},
-        {"<p>" + utf8_label + "0个</p>", 0},
-        {"<p>" + utf8_label + "18446744073709551615个</p>", 18446744073709551615u},
-        {"<p>" + utf8_label + "18446744073709551616个</p>", std::nullopt},  // past 64 bits
-        {"<p>" + utf8_label + "12,,3个</p>", std::nullopt},
-        {"<p>" + utf8_label + ",5个</p>", std::nullopt},
-        {"<p>" + utf8_label + "5</p>", std::nullopt},    // no unit
-        {"<p>" + utf8_label + "5篇</p>", std::nullopt},  // the unit of another label
-        {"<p>" + gbk_label + kPiece + "</p>", std::nullopt},
-        {"<p>" + kPages + "65" + kPiece + "</p>", std::nullopt},  // 网页约 alone is no label
-        {"", std::nullopt},
-        // Decoys: a label that does not start its text, or stands where no reader sees it.
-        {"<p>snippet: " + utf8_label + "3个</p>", std::nullopt},
-        {"<em>" + utf8_label + "</em>3个", std::nullopt},
-        {"<script>x='<p>" + utf8_label + "3个</p>'</script>", std::nullopt},
-        {"<SCRIPT type=x>" + utf8_label + "3个</Script><p>" + utf8_label + "4个</p>", 4},
-        {"<style>/*" + utf8_label + "3个*/</style>", std::nullopt},
-        {"<!-- " + utf8_label + "3个 -->", std::nullopt},
-        {"<title>" + utf8_label + "3个</title>", std::nullopt},
-        {"<textarea>" + utf8_label + "3个</textarea>", std::nullopt},
-        {"<input value=\"" + utf8_label + "3个\">", std::nullopt},
-        {"<a title=\"a>b\">" + utf8_label + "3个</a>", 3},
-        // The first label outside the count's element, unless the page has one in it.
-        {"<p>" + utf8_label + "1个</p><p>" + utf8_label + "2个</p>", 1},
-        {"<p>" + utf8_label + "1个</p><div class='c nums'>" + utf8_label + "2个</div>", 2},
-        {"<p>" + utf8_label + "1个</p><span class=nums_text>" + utf8_label + "2个</span>", 2},
-        {"<p>" + utf8_label + "1个</p><div class=\"numsx\">" + utf8_label + "2个</div>", 1},
-    };
-    for (const auto& c : cases) EXPECT_EQ(batch::PageCount(c.page), c.count) << c.page;
-}
-
-TEST(BatchText, VerificationIsToldByTheTitleOrWhereARedirectLeads) {
-    EXPECT_TRUE(batch::IsVerificationPage(Page("verify_2020_utf8.html")));
-    EXPECT_TRUE(
-        batch::IsVerificationPage("<TITLE>" + std::string(batch::kVerificationTitle) + "</TITLE>"));
-    for (const PageCase& c : kRealPages) {
-        if (c.count) {
-            EXPECT_FALSE(batch::IsVerificationPage(Page(c.file))) << c.file;
-        }
-    }
-    // Named in a snippet, it is only a results page that quotes it.
-    EXPECT_FALSE(batch::IsVerificationPage("<title>x</title><p>百度安全验证</p>"));
-
-    std::string location = Page("verify_2020_redirect.txt");
-    location.pop_back();
-    EXPECT_TRUE(batch::LeadsToVerification(location));
-    EXPECT_FALSE(batch::LeadsToVerification("http://www.baidu.com/s?wd=x"));
 }
 
 // Stopped by a signal in the second pause, the run has two records (the next fetch does

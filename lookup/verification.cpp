@@ -4,7 +4,7 @@
 #include <cctype>
 #include <string>
 
-namespace phrasecount::batch {
+namespace phrasecount {
 namespace {
 
 constexpr std::string_view kVerificationTitleUtf8 =
@@ -53,4 +53,4 @@ bool LeadsToVerification(std::string_view location) {
     return false;
 }
 
-}  // namespace phrasecount::batch
+}  // namespace phrasecount

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-namespace phrasecount::batch {
+namespace phrasecount {
 
 // The count a person reading the results page would call its count, read from the page's
 // own count label in any of the forms the service has used, in GBK or in UTF-8:
@@ -16,4 +16,4 @@ namespace phrasecount::batch {
 // any other; else the first. Nothing when the page states no count.
 std::optional<std::uint64_t> PageCount(std::string_view page);
 
-}  // namespace phrasecount::batch
+}  // namespace phrasecount

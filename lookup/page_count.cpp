@@ -5,7 +5,7 @@
 #include <charconv>
 #include <string>
 
-namespace phrasecount::batch {
+namespace phrasecount {
 namespace {
 
 // One way of saying it: the words before the number and the unit after it.
@@ -231,4 +231,4 @@ std::optional<std::uint64_t> PageCount(std::string_view page) {
     return first;
 }
 
-}  // namespace phrasecount::batch
+}  // namespace phrasecount

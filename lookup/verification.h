@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace phrasecount::batch {
+namespace phrasecount {
 
 // "百度安全验证" in GBK: the title of the page on which the service asks a person to prove
 // they are one. Text is GBK inside, so reasons that name it carry these bytes.
@@ -16,4 +16,4 @@ bool IsVerificationPage(std::string_view page);
 // on wappass.baidu.com or verify.baidu.com). It is never followed.
 bool LeadsToVerification(std::string_view location);
 
-}  // namespace phrasecount::batch
+}  // namespace phrasecount
