@@ -86,14 +86,15 @@ windows-configure: windows-deps
 		-DNATIVE_BUILD=$(abspath $(BUILD))
 
 windows: windows-configure
-	cmake --build $(WINDOWS_BUILD) --target phrasecount phrasecount-batch
+	cmake --build $(WINDOWS_BUILD) --target phrasecount phrasecount-batch phrasecount-report
 
 # $(WINDOWS_BUILD)/phrasecount-<version>-win64.zip and phrasecount-<version>-win64.exe.
 windows-package: windows
 	cd $(WINDOWS_BUILD) && cpack
 
 test-windows: windows deps configure
-	cmake --build $(BUILD) --target phrasecount-batch phrasecount-standin phrasecount-screenshot
+	cmake --build $(BUILD) --target phrasecount-batch phrasecount-standin phrasecount-screenshot \
+		phrasecount-report
 	cmake --build $(WINDOWS_BUILD)
 	tools/wine_setup.sh $(WINDOWS_BUILD)
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure --timeout 900

@@ -51,6 +51,8 @@ cat >"$work/expected" <<'LIST'
 -rwxr-xr-x root/root ./usr/bin/phrasecount
 -rwxr-xr-x root/root ./usr/bin/phrasecount-batch
 -rw-r--r-- root/root ./usr/share/man/man1/phrasecount-batch.1.gz
+-rwxr-xr-x root/root ./usr/bin/phrasecount-report
+-rw-r--r-- root/root ./usr/share/man/man1/phrasecount-report.1.gz
 LIST
 sort -o "$work/expected" "$work/expected"
 diff -u "$work/expected" "$work/files" || fail "the package holds other files than expected"
@@ -145,7 +147,7 @@ owner() {
     { dpkg -S "$path" || dpkg -S "$(realpath "$path")" || dpkg -S "$other"; } 2>/dev/null |
         head -n 1 | cut -d: -f1 | cut -d, -f1
 }
-programs=("$root/usr/bin/phrasecount" "$root/usr/bin/phrasecount-batch")
+programs=("$root/usr/bin/phrasecount" "$root/usr/bin/phrasecount-batch" "$root/usr/bin/phrasecount-report")
 libraries=$(ldd "${programs[@]}" | awk '$2 == "=>" {print $3}' | sort -u)
 [[ -n $libraries ]] || fail "ldd found no libraries"
 ! ldd "${programs[@]}" | grep -q 'not found' || fail "a library is missing"

@@ -36,6 +36,8 @@ for program in "$build"/bench/*_bench; do
 done
 echo "== start-up" >&2
 "$here/bench/startup.sh" "$build"
+echo "== report" >&2
+"$here/bench/report.sh" "$build"
 
 {
     echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(date -u +%Y-%m-%d)"
