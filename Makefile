@@ -113,7 +113,8 @@ demo: deps configure
 	cmake --build $(BUILD) --target phrasecount phrasecount-standin phrasecount-screenshot
 	tools/demo.sh $(BUILD)
 
-# The project folder's end.txt, which the user makes (tools/demo/phrases.txt is a sample).
+# The project folder's end.txt, which the user makes (tools/demo/phrases.txt is a UTF-8
+# sample: iconv -f UTF-8 -t GBK tools/demo/phrases.txt > end.txt).
 run: programs
 	$(BUILD)/phrasecount
 

@@ -39,6 +39,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
                    "spreadsheet, written whole when the run ends")
         ->check(CLI::IsMember({"log", "tsv", "jsonl", "csv", "xlsx"}).description(""))
         ->type_name("log|tsv|jsonl|csv|xlsx");
+    std::string encoding = "gbk";
+    app.add_option("--encoding", encoding,
+                   "gbk (default): the list's bytes as they are;\n"
+                   "utf-8: UTF-8 text, made GBK on reading")
+        ->check(CLI::IsMember({"gbk", "utf-8", "GBK", "UTF-8"}).description(""))
+        ->type_name("gbk|utf-8");
     app.add_flag("--resume", o.resume,
                  "Go on after the last phrase recorded in the\n--output file, appending");
     app.add_flag("-q,--quiet", o.quiet,
@@ -75,6 +81,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         return parsed;
     }
     o.format = formats.at(format);
+    o.encoding =
+        encoding == "utf-8" || encoding == "UTF-8" ? ListEncoding::Utf8 : ListEncoding::Gbk;
     parsed.run = true;
     return parsed;
 }

@@ -12,11 +12,15 @@ namespace phrasecount::batch {
 // What every message of the program on standard error starts with, before ": ".
 inline constexpr std::string_view kProgramName = "phrasecount-batch";
 
+// What the phrase list's bytes are: GBK, as the window takes them, or UTF-8 made GBK.
+enum class ListEncoding { Gbk, Utf8 };
+
 struct Options {
     std::string phrase_file = "end.txt";  // "-": standard input
     std::optional<std::string> host;      // instead of SEARCH_HOST
     std::string output;                   // empty (or "-" given): standard output
     Format format = Format::Log;
+    ListEncoding encoding = ListEncoding::Gbk;
     bool resume = false;
     bool quiet = false;
 };

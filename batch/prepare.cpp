@@ -60,6 +60,19 @@ Result<ResumePoint> FindResumePoint(const Options& options, const PackedPhrases&
                        static_cast<long long>(recorded->keep_mark_bytes)};
 }
 
+// Takes the file for this run before anything reads or cuts it, so that a second run on it
+// is refused before it can touch the first one's records.
+Result<void> TakeFile(const std::string& path, std::vector<OutputLock>& locks) {
+    Result<OutputLock, OutputLockError> lock = OutputLock::Take(path);
+    if (!lock) {
+        const OutputLockError& error = lock.error();
+        return Fail((error.held ? "Cannot write file \"" : "Cannot create file \"") +
+                    FullPath(path) + "\". " + error.reason);
+    }
+    locks.push_back(std::move(*lock));
+    return {};
+}
+
 }  // namespace
 
 Result<PreparedBatch> PrepareBatch(const Options& options, const Streams& streams) {
@@ -77,10 +90,12 @@ Result<PreparedBatch> PrepareBatch(const Options& options, const Streams& stream
                                       : "file \"" + FullPath(options.phrase_file) + "\"";
     if (const Result<void> whole = NulByteRefusal(read->bytes, list_name); !whole)
         return Fail(whole.error());
+    Result<std::string> list = ListAsGbk(std::move(read->bytes), options.encoding, list_name);
+    if (!list) return Fail(std::move(list).error());
     if (OutputIsTheList(options, streams.input))
         return Fail("The output file \"" + FullPath(options.output) + "\" is the phrase list (" +
                     list_name + "): the records would overwrite it");
-    if (!batch.phrases.AddText(std::move(read->bytes), kPhraseCountLimit))
+    if (!batch.phrases.AddText(std::move(*list), kPhraseCountLimit))
         return Fail(TooLargeToLoad(read->source));
 
     // The log format's marks file beside the output, which alone proves where its records end.
@@ -88,9 +103,18 @@ Result<PreparedBatch> PrepareBatch(const Options& options, const Streams& stream
     const bool marked =
         options.format == Format::Log && !options.output.empty() && !NamesADevice(options.output);
     const std::string marks_path = marked ? MarksPath(options.output) : std::string();
+    if (!options.output.empty() && !NamesADevice(options.output)) {
+        if (const Result<void> taken = TakeFile(options.output, batch.locks); !taken)
+            return Fail(taken.error());
+    }
+    if (marked) {
+        if (const Result<void> taken = TakeFile(marks_path, batch.locks); !taken)
+            return Fail(taken.error());
+    }
     const Result<ResumePoint> resume = FindResumePoint(options, batch.phrases, marks_path, streams);
     if (!resume) return Fail(resume.error());
     batch.first = resume->records;
+    for (OutputLock& lock : batch.locks) lock.Announce();  // reading them closed a descriptor
 
     // Records in UTF-8 (Tsv, Jsonl) are shown as such on a Windows console.
     batch.records = std::make_unique<RecordFile>(

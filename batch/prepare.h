@@ -3,9 +3,11 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "lookup/packed_phrases.h"
 #include "options.h"
+#include "platform/output_lock.h"
 #include "platform/result.h"
 #include "record_file.h"
 #include "streams.h"
@@ -23,6 +25,7 @@ struct PreparedBatch {
     std::unique_ptr<RecordFile> records;
     std::unique_ptr<RecordFile> marks;  // the log format's marks file, for a log in a file
     std::unique_ptr<XlsxSheet> sheet;   // the xlsx format's workbook, in place of `records`
+    std::vector<OutputLock> locks;      // the output file and its marks, this run's alone
 };
 
 // Everything a run needs from the command's options, in the order the window checks its own

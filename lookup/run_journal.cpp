@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
 
 #include "platform/paths.h"
 
@@ -61,6 +62,12 @@ void RunJournal::BeginRun() {
 
 void RunJournal::EndRun() {
     if (depth_ > 0 && --depth_ == 0) file_.Close();
+}
+
+bool RunJournal::WritesTo(const std::string& path) const {
+    if (depth_ == 0 || path_.empty() || failed_) return false;
+    const std::optional<FileIdentity> journal = IdentityOfFile(path_);
+    return journal && journal == IdentityOfFile(path);
 }
 
 Result<void> RunJournal::Open() {

@@ -50,6 +50,16 @@ class RunJournal {
     // The file of the outermost run; empty before its first line or when it failed.
     const std::string& Path() const { return path_; }
 
+    // Whether `path` names the file a run in progress writes its lines to, under whatever
+    // name (a link, another spelling). Replacing that file would leave the run writing to
+    // one that no name reaches, so a save there is refused.
+    bool WritesTo(const std::string& path) const;
+
+    // Why a save to such a file is refused, as the error box says it after the file's name.
+    static constexpr std::string_view kInUse =
+        "It is the journal of the run in progress, which goes on writing to it: save the log "
+        "under another name, or there once the run has ended";
+
     // Begins a run for the life of the object.
     class Run {
       public:

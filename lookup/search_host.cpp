@@ -93,7 +93,8 @@ SearchHostSetting ParseSearchHost(std::string_view value, std::string_view sourc
 
 SearchHostSetting SearchHost() {
     const char* value = std::getenv(kSearchHostVariable);
-    if (value == nullptr) return ParseSearchHost(kDefaultSearchHost);
+    // `SEARCH_HOST= program` sets it empty, which a shell user means as not set.
+    if (value == nullptr || *value == '\0') return ParseSearchHost(kDefaultSearchHost);
     return ParseSearchHost(value);
 }
 

@@ -21,7 +21,7 @@ using SearchHostSetting = Result<std::string>;
 SearchHostSetting ParseSearchHost(std::string_view value,
                                   std::string_view source = kSearchHostVariable);
 
-// SEARCH_HOST from the environment, or the default host when it is unset.
+// SEARCH_HOST from the environment, or the default host when it is unset or empty.
 SearchHostSetting SearchHost();
 
 }  // namespace phrasecount

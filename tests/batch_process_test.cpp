@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -551,6 +552,136 @@ TEST(BatchProcess, PythonsCsvReaderReadsEveryFieldBack) {
              << "\n";
     EXPECT_EQ(rows, expected.str());
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "-"));
+}
+
+// A second run on the output of a run under way (or on its marks) is refused before it
+// touches them, naming the program that holds the file; the first run's records stay whole.
+TEST(BatchProcess, ASecondRunOnTheSameOutputIsRefusedAndTheFirstKeepsItsRecords) {
+    struct Case {
+        const char* format;
+        const char* output;               // the first run's
+        std::vector<std::string> second;  // the second run's arguments after the host
+    };
+    const Case cases[] = {
+        {"tsv", "out.tsv", {"-f", "tsv", "-o", "out.tsv"}},
+        {"tsv", "out.tsv", {"-f", "tsv", "-o", "out.tsv", "--resume"}},
+        {"csv", "out.csv", {"-f", "jsonl", "--output=out.csv"}},
+        {"log", "out.txt", {"-o", "out.txt"}},
+        {"log", "out.txt", {"-f", "tsv", "-o", "out.txt.resume"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.second.back());
+        TempDir dir;
+        SignallingService service;
+        dir.Write("end.txt", "p1\r\np2\r\np3\r\n");
+        Process first(dir, {service.host(), "-f", c.format, "-o", c.output});
+        const auto out = dir.path() / c.output;
+        while (ReadAll(out).find("p1") == std::string::npos && !first.Ended())
+            std::this_thread::sleep_for(5ms);
+        ASSERT_FALSE(first.Ended()) << first.err();
+        std::vector<std::string> arguments{service.host()};
+        arguments.insert(arguments.end(), c.second.begin(), c.second.end());
+        TempDir second_streams;  // its standard error beside the first one's
+        const auto err_path = second_streams.Write("err", "");
+        Process second(dir, arguments, "/dev/null", err_path.string());
+        const Exit refused = second.Wait();
+        EXPECT_FALSE(refused.signalled);
+        EXPECT_EQ(refused.status, 2);
+        const std::string err = ReadAll(err_path);
+        EXPECT_NE(err.find("phrasecount-batch (process " + std::to_string(first.pid()) +
+                           ") is writing to it"),
+                  std::string::npos)
+            << err;
+        const Exit done = first.Wait();
+        EXPECT_EQ(done.status, 0) << first.err();
+        const std::string records = ReadAll(out);
+        EXPECT_EQ(records.find('\0'), std::string::npos);
+        for (const char* phrase : {"p1", "p2", "p3"}) {
+            EXPECT_EQ(records.find(phrase), records.rfind(phrase)) << records;
+            EXPECT_NE(records.find(phrase), std::string::npos) << records;
+        }
+        EXPECT_EQ(service.requests(), 3u);
+    }
+}
+
+// The statuses the manual lists, in its order: the numbers of each entry's tag.
+std::vector<int> ManualExitStatuses() {
+    std::istringstream manual(ReadAll(PHRASECOUNT_BATCH_MANUAL));
+    std::vector<int> statuses;
+    bool in_list = false, tag_next = false;
+    for (std::string line; std::getline(manual, line);) {
+        if (line.rfind(".SH", 0) == 0) in_list = line == ".SH EXIT STATUS";
+        if (!in_list) continue;
+        if (tag_next) {
+            for (std::size_t i = 0; i < line.size();) {
+                if (std::isdigit(static_cast<unsigned char>(line[i])) == 0) {
+                    ++i;
+                    continue;
+                }
+                std::size_t end = i;
+                while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end])))
+                    ++end;
+                statuses.push_back(std::stoi(line.substr(i, end - i)));
+                i = end;
+            }
+        }
+        tag_next = line == ".TP";
+    }
+    return statuses;
+}
+
+// The program with standard output into a pipe whose reader takes the first line and goes
+// away, as `phrasecount-batch | head -1` does: the status a shell reports.
+int StatusUnderHeadOne(const TempDir& dir, const std::vector<std::string>& arguments) {
+    int pipe_ends[2];
+    if (::pipe(pipe_ends) != 0) return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipe_ends[0]);
+        if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
+        ::dup2(pipe_ends[1], 1);
+        ::dup2(::open("/dev/null", O_WRONLY), 2);
+        std::vector<std::string> args = {kProgram};
+        args.insert(args.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(kProgram, argv.data());
+        ::_exit(127);
+    }
+    ::close(pipe_ends[1]);
+    for (char c = 0; c != '\n' && ::read(pipe_ends[0], &c, 1) == 1;) {
+    }
+    ::close(pipe_ends[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+// Every way a run was seen to end has its status in the manual's list, which goes up.
+TEST(BatchProcess, TheManualListsTheStatusOfEveryEndInOrder) {
+    const std::vector<int> listed = ManualExitStatuses();
+    ASSERT_FALSE(listed.empty());
+    EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end())) << ::testing::PrintToString(listed);
+    TempDir dir;
+    SignallingService service;
+    dir.Write("end.txt", "p1\r\np2\r\np3\r\n");
+    const auto listed_status = [&](int status) {
+        return std::find(listed.begin(), listed.end(), status) != listed.end();
+    };
+    Process done(dir, {service.host(), "-o", "out.txt"});
+    EXPECT_PRED1(listed_status, done.Wait().status);
+    Process usage(dir, {"--frobnicate"});
+    EXPECT_PRED1(listed_status, usage.Wait().status);
+    // SIGPIPE as the shell leaves it, and ignored as a parent may pass it on (the write
+    // then fails with EPIPE).
+    const auto saved = std::signal(SIGPIPE, SIG_DFL);
+    const int head_one = StatusUnderHeadOne(dir, {service.host()});
+    std::signal(SIGPIPE, SIG_IGN);
+    const int head_one_ignored = StatusUnderHeadOne(dir, {service.host()});
+    std::signal(SIGPIPE, saved);
+    EXPECT_PRED1(listed_status, head_one) << head_one;
+    EXPECT_PRED1(listed_status, head_one_ignored) << head_one_ignored;
 }
 
 TEST(BatchProcess, StandardInputAndExitStatuses) {

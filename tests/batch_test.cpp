@@ -590,6 +590,64 @@ TEST_F(BatchTest, AListWithANulByteIsRefusedSayingWhere) {
               "there.\n");
 }
 
+// A list in UTF-8 is converted with --encoding utf-8 (its byte-order mark dropped) and looks
+// up the same GBK phrases as the list in GBK; without the option such a list is refused
+// naming it, and with it a list that is not UTF-8 or holds what GBK lacks is refused by line.
+TEST_F(BatchTest, AUtf8ListIsConvertedWithItsOptionAndRefusedWithoutIt) {
+    const std::string four = "\xE5\x90\x8C\xE4\xBB\x87\xE6\x95\x8C\xE5\xBF\xBE";  // 同仇敌忾
+    const std::string middle = "\xE4\xB8\xAD";                                    // 中
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string head = "phrasecount-batch: Cannot use file \"" +
+                             (dir.path() / "in.txt").string() + "\" as a phrase list. ";
+    const std::string give =
+        ": give --encoding utf-8, or convert it first, as with iconv -f "
+        "UTF-8 -t GBK.\n";
+    struct Case {
+        std::string text;
+        std::vector<std::string> options;
+        std::string records;  // the log's, when the run goes
+        std::string message;  // when it is refused
+    } cases[] = {
+        {four + "\r\nold\r\n", {"--encoding", "utf-8"}, kFour + ":", ""},
+        {bom + four + "\nold", {"--encoding=utf-8"}, kFour + ":", ""},
+        {kFour + "\r\nold\r\n", {}, kFour + ":", ""},
+        {kFour + "\r\nold\r\n", {"--encoding", "gbk"}, kFour + ":", ""},
+        {"old\r\n", {"--encoding", "utf-8"}, "old:", ""},
+        {bom + "old\r\n",
+         {},
+         "",
+         head + "It is UTF-8 text (it starts with a UTF-8 byte-order mark), not GBK" + give},
+        {"old\r\n" + middle + "\r\n",
+         {},
+         "",
+         head + "It reads as UTF-8 text, not as GBK text" + give},
+        {"old\r\n\xF0\x9F\x98\x80\r\n",
+         {"--encoding", "utf-8"},
+         "",
+         head + "Its line 2 holds U+1F600, a character that GBK lacks, so the search service "
+                "cannot be asked for it.\n"},
+        {"old\rold\n\xB5\xD0\r\n",
+         {"--encoding", "utf-8"},
+         "",  // 敌 in GBK
+         head + "Its line 3 is not UTF-8 text (byte 9), which --encoding utf-8 says it is.\n"},
+    };
+    const auto out = dir.path() / "out.txt";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string list = dir.Write("in.txt", c.text).string();
+        std::vector<std::string> arguments{list, "-o", out.string()};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const int status = Run(arguments);
+        if (c.message.empty()) {
+            EXPECT_EQ(status, 0) << err;
+            EXPECT_EQ(ReadAll(out).substr(0, c.records.size()), c.records);
+        } else {
+            EXPECT_EQ(status, 2);
+            EXPECT_EQ(err, c.message);
+        }
+    }
+}
+
 // Writing the records into the phrase list would overwrite it, whatever name the command
 // line gives the file: its own, another spelling, a hard link, or standard input.
 TEST_F(BatchTest, AnOutputThatIsThePhraseListIsRefused) {

@@ -4,7 +4,7 @@
 # list whose name is typed in Chinese characters, under a Chinese (936) and an English
 # (1252) system code page; Ctrl+C as STOP (130) and the run resumed to the same file; a
 # second Ctrl+C ending it at once; messages naming GBK paths, on a file and on a console;
-# the progress line on a console.
+# the progress line on a console; a second run on the output of one under way refused.
 #
 #   batch_windows_test.sh PHRASECOUNT-BATCH.EXE DEBIAN-BUILD
 # with WINEPREFIX and LOCPATH as tools/wine_setup.sh makes them.
@@ -139,4 +139,19 @@ grep -qF '[K' <<<"$shown" && fail "the console showed the erase sequence as text
 grep -qF "phrasecount-batch: $phrases of $phrases phrases done" <<<"$shown" ||
     fail "no summary line on the console: $(cat -v progress.out)"
 cmp debian.log progress.log || fail "the records written beside a progress line differ"
+# A second run on the output of a run under way is refused (2) before it touches it, and
+# says that another program holds it; the first run's records stay whole.
+before=$(requests)
+LC_ALL=en_US.UTF-8 wine "$exe" --host "$host" -f tsv -o shared.tsv "$list" 2>/dev/null &
+pid=$!
+wait_for_requests "$work/requests.log" $((before + 1)) 60 || fail "the first run did not start"
+for second in "-o shared.tsv" "-o shared.tsv --resume"; do
+    status=0
+    # shellcheck disable=SC2086
+    LC_ALL=en_US.UTF-8 win --host "$host" -f tsv $second "$list" 2>second.err || status=$?
+    [[ $status -eq 2 ]] || fail "a second run on the same output ($second): exit status $status"
+    grep -qF 'is writing to it' second.err || fail "the refusal does not say why: $(cat second.err)"
+done
+wait "$pid" || fail "the first run beside a refused one: exit status $?"
+cmp debian.tsv shared.tsv || fail "the first run's records suffered from the second run"
 echo "phrasecount-batch.exe: same records and requests as the Debian program"

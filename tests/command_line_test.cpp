@@ -48,6 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{
             "Help", {"--help"}, Action::ShowHelp, "", "Usage: phrasecount [options] [FILE]\n"},
         CommandCase{"ShortHelp", {"-h"}, Action::ShowHelp, "", "FILE"},
+        CommandCase{"HelpNamesTheHostVariable", {"--help"}, Action::ShowHelp, "", "SEARCH_HOST"},
         CommandCase{"Version", {"--version"}, Action::ShowVersion, "", "phrasecount 0."},
         CommandCase{"ShortVersion", {"-V"}, Action::ShowVersion, "", "phrasecount 0."}),
     [](const auto& param_info) { return std::string(param_info.param.name); });

@@ -51,12 +51,25 @@ cat >"$work/expected" <<'LIST'
 -rwxr-xr-x root/root ./usr/bin/phrasecount
 -rwxr-xr-x root/root ./usr/bin/phrasecount-batch
 -rw-r--r-- root/root ./usr/share/man/man1/phrasecount-batch.1.gz
+-rw-r--r-- root/root ./usr/share/bash-completion/completions/phrasecount
+-rw-r--r-- root/root ./usr/share/bash-completion/completions/phrasecount-batch
 -rwxr-xr-x root/root ./usr/bin/phrasecount-report
 -rw-r--r-- root/root ./usr/share/man/man1/phrasecount-report.1.gz
 LIST
 sort -o "$work/expected" "$work/expected"
 diff -u "$work/expected" "$work/files" || fail "the package holds other files than expected"
 echo "PASS: contents"
+
+# An install without the package (`cmake --install --prefix ~/.local`) has the programs,
+# their manual pages and completions, and none of what only the package speaks of.
+cmake --install "$build" --prefix "$work/local" >"$work/install.log" 2>&1 ||
+    { cat "$work/install.log" >&2; fail "cmake --install"; }
+for file in bin/phrasecount bin/phrasecount-batch share/man/man1/phrasecount-batch.1.gz \
+    share/bash-completion/completions/phrasecount share/bash-completion/completions/phrasecount-batch; do
+    [[ -f $work/local/$file ]] || fail "cmake --install put no $file"
+done
+[[ ! -e $work/local/share/lintian ]] || fail "cmake --install put lintian's overrides in place"
+echo "PASS: cmake --install without the package's own files"
 
 # Lintian: no errors and no warnings. What it is told to pass over, each override, says
 # why in the comment line above it.
@@ -71,6 +84,10 @@ echo "PASS: lintian, overrides explained"
 changelog=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/phrasecount/changelog.gz | gzip -dc)
 [[ $(head -n 1 <<<"$changelog") == "phrasecount ($version) "* ]] ||
     fail "the changelog starts with '$(head -n 1 <<<"$changelog")', not version $version"
+for program in phrasecount phrasecount-batch; do
+    grep -q "^  \* $program\b\|[ (]$program[ :,.]" <<<"$changelog" ||
+        fail "the changelog does not mention $program"
+done
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/man/man1/phrasecount.1.gz | gzip -dc >"$work/phrasecount.1"
 for section in OPTIONS FILES ENVIRONMENT "EXIT STATUS"; do
     grep -qx "\.SH \"\?$section\"\?" "$work/phrasecount.1" || fail "the manual page has no $section"

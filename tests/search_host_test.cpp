@@ -79,6 +79,8 @@ TEST(SearchHostTest, ComesFromTheEnvironmentOrDefaults) {
     EXPECT_EQ(SearchHost().value(), "127.0.0.1:5000");
     variable.Set("bad host");
     EXPECT_FALSE(SearchHost());
+    variable.Set("");  // set but empty: as if unset
+    EXPECT_EQ(SearchHost().value(), "www.baidu.com");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -143,6 +144,60 @@ TEST_F(LogMenuTest, AFailedSaveKeepsTheEarlierFileAndShowsThePathAndReason) {
     EXPECT_TRUE(boxes.seen[1].text.startsWith(QStringLiteral("Cannot save file \"") + answer +
                                               QStringLiteral("\". ")))
         << boxes.seen[1].text.toStdString();
+}
+
+// Ctrl+S during a run, onto the file its journal writes to (by its name or through a link):
+// refused with the reason, and the journal goes on to hold every line of the run. Once the
+// run has ended, the same file may be saved over.
+TEST_F(LogMenuTest, SavingOverTheJournalOfTheRunInProgressIsRefused) {
+    const fs::path state = dir.path() / "state";
+    const testing_support::EnvironmentVariable state_home("XDG_STATE_HOME", state.c_str());
+    const fs::path runs = state / "phrasecount" / "runs";
+    const auto journal = [&runs] {
+        for (const auto& entry : fs::directory_iterator(runs)) return entry.path();
+        return fs::path();
+    };
+    const auto link = [&](const fs::path& target) {
+        const fs::path name = dir.path() / "link.txt";
+        fs::remove(name);
+        fs::create_symlink(target, name);
+        return name;
+    };
+    const std::vector<std::function<fs::path()>> targets = {journal,
+                                                            [&] { return link(journal()); }};
+    for (const auto& target : targets) {
+        fs::remove_all(state);
+        ErrorBoxWatcher boxes;
+        std::string asked;
+        const int first_pause = static_cast<int>(pause.durations.size()) + 1;
+        pause.at[first_pause] = [&] {
+            asked = target().string();
+            answer = QString::fromStdString(asked);
+            // The error box of the case before took the window's activation.
+            form->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+            PressCtrlS(*form->Memo1);
+        };
+        const std::string before = form->Memo1->GetText();
+        const std::size_t asks = proposals.size();
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        ASSERT_EQ(proposals.size(), asks + 1);
+        // Every line of the run is in its journal.
+        EXPECT_EQ(ReadAll(journal()), form->Memo1->GetText().substr(before.size()));
+        ASSERT_EQ(boxes.seen.size(), 1u);
+        EXPECT_EQ(boxes.seen[0].text.toStdString(),
+                  "Cannot save file \"" + asked +
+                      "\". It is the journal of the run in progress, which goes on writing to "
+                      "it: save the log under another name, or there once the run has ended.");
+    }
+    // The run has ended: its journal is a file like any other.
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ErrorBoxWatcher boxes;
+    answer = QString::fromStdString(journal().string());
+    PressCtrlS(*form->Memo1);
+    EXPECT_TRUE(boxes.seen.empty());
+    EXPECT_EQ(ReadAll(journal()), form->Memo1->GetText());
 }
 
 // A phrase file in a folder whose name is not valid in the system's encoding (GBK bytes
@@ -277,7 +332,9 @@ TEST_F(LogMenuTest, AnXdgOpenThatFailsShowsTheFolderInTheErrorBox) {
     fs::permissions(bin / "xdg-open", fs::perms::owner_all);
     const testing_support::EnvironmentVariable path(
         "PATH", (bin.string() + ":" + std::getenv("PATH")).c_str());
-    LogPaneMenu fresh(*form->Memo1, [] { return std::string("end.txt"); });
+    LogPaneMenu fresh(
+        *form->Memo1, [] { return std::string("end.txt"); },
+        [](const std::string&) { return false; });
     ErrorBoxWatcher boxes;
     testing::internal::CaptureStderr();
     fresh.OpenRunsFolder();

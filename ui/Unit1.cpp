@@ -41,7 +41,9 @@ TForm1::TForm1()
       Button2(new phrasecount::toolkit::TButton(this)),
       search_host_(phrasecount::SearchHost().value()),
       phrase_file_(phrasecount::FullPath(phrasecount::StartupPhraseFile())),
-      log_menu_(new phrasecount::LogPaneMenu(*Memo1, [this] { return phrase_file_; })) {
+      log_menu_(new phrasecount::LogPaneMenu(
+          *Memo1, [this] { return phrase_file_; },
+          [this](const std::string& path) { return journal_.WritesTo(path); })) {
     SetCaption("Form1");
     SetFont(*this, kFormFont);
     SetClientBounds(0, 0, phrasecount::form1::kClientWidth, phrasecount::form1::kClientHeight);

@@ -7,6 +7,13 @@
 namespace phrasecount {
 namespace {
 
+// Qt's parser knows nothing of the environment; the lines line up with its columns.
+constexpr const char* kEnvironmentHelp =
+    "\n"
+    "Environment:\n"
+    "  SEARCH_HOST        The search service's host[:port] (plain HTTP);\n"
+    "                     www.baidu.com when unset or empty.\n";
+
 std::string Local(const QString& text) { return text.toLocal8Bit().toStdString(); }
 
 QString Decoded(const std::string& argument) {
@@ -58,7 +65,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
         // The usage line names the program as it is installed, whatever started it.
         const QString text = parser.helpText();
         command.text = "Usage: phrasecount [options] [FILE]" +
-                       Local(text.mid(text.indexOf(QLatin1Char('\n'))));
+                       Local(text.mid(text.indexOf(QLatin1Char('\n')))) + kEnvironmentHelp;
         return command;
     }
     if (parser.isSet(version)) {

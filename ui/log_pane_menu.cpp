@@ -98,12 +98,14 @@ std::optional<QString> SaveLogFile(const QString& path, std::string_view bytes) 
     return std::nullopt;
 }
 
-LogPaneMenu::LogPaneMenu(toolkit::TLogPane& pane, std::function<std::string()> phrase_file)
+LogPaneMenu::LogPaneMenu(toolkit::TLogPane& pane, std::function<std::string()> phrase_file,
+                         JournalInUse journal_in_use)
     : QObject(&pane),
       ask_path(AskWithFileDialog),
       open_folder(OpenWithDesktop),
       pane_(pane),
       phrase_file_(std::move(phrase_file)),
+      journal_in_use_(std::move(journal_in_use)),
       // Access keys that none of the standard entries above them takes (Undo, Redo, Cut,
       // Copy, Copy Link Location and Paste have U, R, T, C, L and P).
       save_(new QAction(QStringLiteral("&Save Log As\u2026"), &pane)),
@@ -138,6 +140,13 @@ void LogPaneMenu::SaveLogAs() {
         proposed_folder = QString::fromLatin1(alias.path());
     const QString path = ask_path(pane_.window(), ProposedLogFile(proposed_folder));
     if (path.isEmpty()) return;
+    // The save puts a new file in the old one's place, and the run would go on writing its
+    // lines to the old one, which no name reaches any more.
+    if (journal_in_use_(QFile::encodeName(path).toStdString())) {
+        toolkit::ShowErrorBox("Cannot save file \"" + ShownPath(path, alias, folder) + "\". " +
+                              std::string(RunJournal::kInUse));
+        return;
+    }
     if (const std::optional<QString> reason = SaveLogFile(path, pane_.GetText())) {
         toolkit::ShowErrorBox("Cannot save file \"" + ShownPath(path, alias, folder) + "\". " +
                               Local(*reason));

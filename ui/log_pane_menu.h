@@ -37,8 +37,13 @@ class LogPaneMenu final : public QObject {
     // Shows a folder in the desktop's file manager; false when nothing could.
     using OpenFolder = std::function<bool(const QUrl& folder)>;
 
-    // `phrase_file` gives the phrase file's path, whose folder the save proposes.
-    LogPaneMenu(toolkit::TLogPane& pane, std::function<std::string()> phrase_file);
+    // Whether a path names the journal file of a run in progress.
+    using JournalInUse = std::function<bool(const std::string& path)>;
+
+    // `phrase_file` gives the phrase file's path, whose folder the save proposes; the
+    // journal of a run in progress is refused as the file to save to.
+    LogPaneMenu(toolkit::TLogPane& pane, std::function<std::string()> phrase_file,
+                JournalInUse journal_in_use);
 
     void SaveLogAs();
     void OpenRunsFolder();
@@ -54,6 +59,7 @@ class LogPaneMenu final : public QObject {
 
     toolkit::TLogPane& pane_;
     std::function<std::string()> phrase_file_;
+    JournalInUse journal_in_use_;
     QAction* save_;
     QAction* open_runs_;
 };

@@ -16,7 +16,11 @@ constexpr std::string_view kHelp =
     "\n"
     "Arguments:\n"
     "  FILE           The phrase list to load (GBK, one phrase per line); end.txt in the\n"
-    "                 working folder when none is given.\n";
+    "                 working folder when none is given.\n"
+    "\n"
+    "Environment:\n"
+    "  SEARCH_HOST    The search service's host[:port] (plain HTTP); www.baidu.com\n"
+    "                 when unset or empty.\n";
 
 }  // namespace
 

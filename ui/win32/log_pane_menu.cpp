@@ -74,17 +74,26 @@ std::optional<std::string> SaveLogFile(const std::string& path, std::string_view
     return std::nullopt;
 }
 
-LogPaneMenu::LogPaneMenu(toolkit::TLogPane& pane, std::function<std::string()> phrase_file)
+LogPaneMenu::LogPaneMenu(toolkit::TLogPane& pane, std::function<std::string()> phrase_file,
+                         JournalInUse journal_in_use)
     : ask_path(AskWithFileDialog),
       open_folder(OpenWithShell),
       pane_(pane),
-      phrase_file_(std::move(phrase_file)) {
+      phrase_file_(std::move(phrase_file)),
+      journal_in_use_(std::move(journal_in_use)) {
     pane_.AdoptMenu(std::unique_ptr<LogPaneMenu>(this));
 }
 
 void LogPaneMenu::SaveLogAs() {
     const std::string path = ask_path(ProposedLogFile(FolderOfPath(phrase_file_())));
     if (path.empty()) return;
+    // The save puts a new file in the old one's place (or fails, as the journal is open),
+    // and the run would go on writing its lines to a file that no name reaches.
+    if (journal_in_use_(path)) {
+        toolkit::ShowErrorBox("Cannot save file \"" + path + "\". " +
+                              std::string(RunJournal::kInUse));
+        return;
+    }
     if (const std::optional<std::string> reason = SaveLogFile(path, pane_.GetText())) {
         toolkit::ShowErrorBox("Cannot save file \"" + path + "\". " + *reason);
     }
