@@ -103,7 +103,11 @@ Result<PreparedBatch> PrepareBatch(const Options& options, const Streams& stream
     const bool marked =
         options.format == Format::Log && !options.output.empty() && !NamesADevice(options.output);
     const std::string marks_path = marked ? MarksPath(options.output) : std::string();
-    if (!options.output.empty() && !NamesADevice(options.output)) {
+    // A workbook is not written in place: it takes the file's place, whole, when the run
+    // ends, so there is nothing in the file for a second run to spoil meanwhile, and no empty
+    // file is made in its name.
+    if (!options.output.empty() && !NamesADevice(options.output) &&
+        options.format != Format::Xlsx) {
         if (const Result<void> taken = TakeFile(options.output, batch.locks); !taken)
             return Fail(taken.error());
     }

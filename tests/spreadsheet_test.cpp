@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -34,7 +35,9 @@ class NoPause final : public Pause {
   public:
     int pauses = 0;
     int signal_at = 0;
+    std::function<void()> at_pause;
     void Sleep(int) override {
+        if (at_pause) at_pause();
         if (++pauses == signal_at) std::raise(SIGINT);
     }
 };
@@ -202,6 +205,9 @@ TEST_F(Spreadsheets, AStoppedRunWritesItsWorkbookWhole) {
     dir.Write("in.txt", "a\r\nb\r\nc\r\nd\r\n");
     const auto out = dir.path() / "counts.xlsx";
     pause.signal_at = 2;
+    // Until the run ends nothing, not even an empty file, stands in the workbook's name.
+    bool there_during_the_run = false;
+    pause.at_pause = [&] { there_during_the_run |= std::filesystem::exists(out); };
     const int err = ::open((dir.path() / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     EXPECT_EQ(batch::RunBatch({(dir.path() / "in.txt").string(), "-q", "-f", "xlsx", "-o",
                                out.string(), "--host=" + service.host()},
@@ -210,6 +216,7 @@ TEST_F(Spreadsheets, AStoppedRunWritesItsWorkbookWhole) {
     ::close(err);
     const json sheet = SheetOf(out, false);
     ASSERT_TRUE(sheet.is_object());
+    EXPECT_FALSE(there_during_the_run);
     ASSERT_EQ(sheet["rows"].size(), 3u);
     EXPECT_EQ(sheet["rows"][2][1], json::array({"b", "s"}));
     std::vector<std::string> names;
