@@ -228,6 +228,17 @@ AnswerReader::State AnswerReader::TakeHead(std::string_view head) {
     // answer is judged: the service sets its cookies on redirects too.
     bool has_location = false;
     location_.clear();
+    std::string encoding;  // every coding a Content-Encoding names but identity
+    auto note_codings = [&](std::string_view value) {
+        while (!value.empty()) {
+            const std::size_t comma = value.find(',');
+            const std::string_view coding = Trim(value.substr(0, comma));
+            value.remove_prefix(comma == std::string_view::npos ? value.size() : comma + 1);
+            if (coding.empty() || EqualsNoCase(coding, "identity")) continue;
+            if (!encoding.empty()) encoding += ", ";
+            encoding += coding;
+        }
+    };
     for (std::size_t at = head.find('\n') + 1; at < head.size();) {
         const std::size_t next = head.find('\n', at) + 1;
         const std::string_view line = WithoutLineEnd(head.substr(at, next - at));
@@ -238,6 +249,8 @@ AnswerReader::State AnswerReader::TakeHead(std::string_view head) {
         if (EqualsNoCase(name, "location")) {
             has_location = true;
             location_ = Trim(line.substr(colon + 1));
+        } else if (EqualsNoCase(name, "content-encoding")) {
+            note_codings(line.substr(colon + 1));
         } else if (EqualsNoCase(name, "set-cookie") && cookies_ != nullptr) {
             cookies_->Store(Trim(line.substr(colon + 1)), host_, path_, CookieStore::Clock::now());
         }
@@ -267,6 +280,12 @@ AnswerReader::State AnswerReader::TakeHead(std::string_view head) {
     }
     if (status_ < 200) return Fail("interim answer " + code + " (only 100 is skipped)");
     if (status_ >= 300) return Fail("the server answered " + code);
+    // The page is the body as it came, never decoded: an encoded one would be taken for a
+    // page without a count, although the request asked for none.
+    if (!encoding.empty()) {
+        return Fail("the server sent the page encoded (Content-Encoding: " + encoding +
+                    "), not as asked (identity)");
+    }
     return State::kNeedMore;
 }
 

@@ -242,8 +242,22 @@ std::string CookieStore::CookieHeader(std::string_view host, std::string_view pa
         if (a->path.size() != b->path.size()) return a->path.size() > b->path.size();
         return a->created < b->created;
     });
+    // What the line can carry, the most recently set first; the others stay in the store.
+    std::vector<const Cookie*> newest_first = matching;
+    std::sort(newest_first.begin(), newest_first.end(),
+              [](const Cookie* a, const Cookie* b) { return a->touched > b->touched; });
+    std::vector<const Cookie*> sent;
+    std::size_t bytes = 0;
+    for (const Cookie* c : newest_first) {
+        const std::size_t pair = c->name.size() + 1 + c->value.size() + (sent.empty() ? 0 : 2);
+        if (bytes + pair > limits_.max_header_bytes) break;
+        bytes += pair;
+        sent.push_back(c);
+    }
     std::string header;
+    header.reserve(bytes);
     for (const Cookie* c : matching) {
+        if (std::find(sent.begin(), sent.end(), c) == sent.end()) continue;
         if (!header.empty()) header += "; ";
         header += c->name;
         header += '=';

@@ -16,6 +16,10 @@ struct CookieLimits {
     std::size_t per_domain = 50;
     std::size_t total = 3000;
     std::size_t max_cookie_bytes = 4096;  // name and value together
+    // What one request's Cookie line may carry (its value): servers refuse a request whose
+    // header line passes 8 KiB (Apache's 8,190 bytes, nginx's 8 KiB buffers) with 400 or
+    // 431, and would so refuse every later phrase.
+    std::size_t max_header_bytes = 8000;
 };
 
 // The client's cookies, in memory only, matched the RFC 6265 way. Hosts are compared without
@@ -34,7 +38,9 @@ class CookieStore {
                Clock::time_point now);
 
     // The value of the Cookie header for a request to host and path: "a=1; b=2", longest
-    // path first, then oldest first. Empty when no stored cookie applies.
+    // path first, then oldest first. Empty when no stored cookie applies. When the cookies
+    // that apply pass max_header_bytes together, the least recently set are left out until
+    // the rest fit.
     std::string CookieHeader(std::string_view host, std::string_view path,
                              Clock::time_point now) const;
 

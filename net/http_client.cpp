@@ -60,10 +60,9 @@ Connection::Status HttpClient::Impl::Deliver(const Address& target, const std::s
     for (;;) {
         if (!reused) {
             connected_to.clear();
-            const Clock::time_point connect_deadline =
-                std::min(deadline, Clock::now() + settings.connect_timeout);
+            connection.SetLookUp(settings.look_up);
             const Connection::Status opened =
-                connection.Open(target.host, target.port, connect_deadline);
+                connection.Open(target.host, target.port, settings.connect_timeout, deadline);
             if (!opened) return opened;
             connected_to = peer;
         }
@@ -79,9 +78,8 @@ std::string HttpClient::Impl::Describe(const Connection::Fault& fault, const cha
         case Connection::Fault::kTimedOut:
             if (Clock::now() >= deadline)
                 return "the fetch took longer than " + Millis(settings.total_timeout);
-            return std::string("no progress ") + doing + " for " +
-                   Millis(std::string_view(doing) == "connecting" ? settings.connect_timeout
-                                                                  : settings.stall_timeout);
+            if (!fault.reason.empty()) return fault.reason;
+            return std::string("no progress ") + doing + " for " + Millis(settings.stall_timeout);
         case Connection::Fault::kStopped:
             return "the fetch was stopped";
         case Connection::Fault::kEnded:
@@ -115,48 +113,58 @@ HttpResult HttpClient::Get(const std::string& address) {
 
     const HttpSettings& s = d.settings;
     const Clock::time_point deadline = Clock::now() + s.total_timeout;
-    bool reused = false;
-    const Connection::Status sent = d.Deliver(*target, d.Request(*target), deadline, reused);
-    if (!sent) {
-        d.connected_to.clear();
-        return Fail(HttpFailure{
-            .reason = d.Describe(sent.error(), reused ? "sending" : "connecting", deadline),
-            .stopped = sent.error().kind == Connection::Fault::kStopped});
-    }
-
-    AnswerReader reader({s.max_body_bytes, s.max_header_line_bytes, s.max_header_bytes},
-                        s.allow_cookies ? &d.cookies : nullptr, target->host, target->path);
-    AnswerReader::State state = AnswerReader::State::kNeedMore;
-    Connection::Fault ended;  // why the bytes stopped coming, when they did
-    while (state == AnswerReader::State::kNeedMore) {
-        auto received = d.connection.Receive(std::min(deadline, Clock::now() + s.stall_timeout));
-        if (received) {
-            state = reader.Feed(*received);
-        } else if (received.error().kind == Connection::Fault::kEnded) {
-            state = reader.End();
-        } else {
-            ended = std::move(received).error();
-            break;
+    // The same bytes each time it goes out.
+    const std::string request = d.Request(*target);
+    for (;;) {
+        bool reused = false;
+        const Connection::Status sent = d.Deliver(*target, request, deadline, reused);
+        if (!sent) {
+            d.connected_to.clear();
+            return Fail(HttpFailure{
+                .reason = d.Describe(sent.error(), reused ? "sending" : "connecting", deadline),
+                .stopped = sent.error().kind == Connection::Fault::kStopped});
         }
-    }
 
-    HttpResult result = Fail(HttpFailure{.status = reader.status(), .location = reader.location()});
-    if (state == AnswerReader::State::kDone) {
-        result = HttpPage{reader.status(), reader.TakeBody()};
-        if (reader.keeps_connection()) return result;
-    } else if (state == AnswerReader::State::kFailed) {
-        // A kept connection that ends before a byte of the answer ended before the request
-        // reached the server, or the server dropped it: either way it is not sent again.
-        result.error().reason = reused && !reader.received_any()
-                                    ? "the kept connection broke before the answer"
-                                    : reader.failure();
-    } else {
-        result.error().stopped = ended.kind == Connection::Fault::kStopped;
-        result.error().reason = d.Describe(ended, "waiting for the answer", deadline);
+        AnswerReader reader({s.max_body_bytes, s.max_header_line_bytes, s.max_header_bytes},
+                            s.allow_cookies ? &d.cookies : nullptr, target->host, target->path);
+        AnswerReader::State state = AnswerReader::State::kNeedMore;
+        Connection::Fault ended;  // why the bytes stopped coming, when they did
+        while (state == AnswerReader::State::kNeedMore) {
+            auto received =
+                d.connection.Receive(std::min(deadline, Clock::now() + s.stall_timeout));
+            if (received) {
+                state = reader.Feed(*received);
+            } else if (received.error().kind == Connection::Fault::kEnded) {
+                state = reader.End();
+            } else {
+                ended = std::move(received).error();
+                break;
+            }
+        }
+
+        HttpResult result =
+            Fail(HttpFailure{.status = reader.status(), .location = reader.location()});
+        if (state == AnswerReader::State::kDone) {
+            result = HttpPage{reader.status(), reader.TakeBody()};
+            if (reader.keeps_connection()) return result;
+        } else if (state == AnswerReader::State::kFailed) {
+            result.error().reason = reader.failure();
+        } else {
+            result.error().stopped = ended.kind == Connection::Fault::kStopped;
+            result.error().reason = d.Describe(ended, "waiting for the answer", deadline);
+        }
+        d.connection.Close();
+        d.connected_to.clear();
+        // A kept connection that ends, closed or reset, before a byte of the answer: the
+        // server closed it as the request went out (its keep-alive ran out, or it closes
+        // after every answer without saying so). A GET is sent once more on a new
+        // connection (RFC 9112, section 9.3.1), and fails only if that one fails too.
+        const bool broke =
+            state == AnswerReader::State::kFailed ||
+            (state == AnswerReader::State::kNeedMore && ended.kind == Connection::Fault::kFailed);
+        if (reused && broke && !reader.received_any()) continue;
+        return result;
     }
-    d.connection.Close();
-    d.connected_to.clear();
-    return result;
 }
 
 }  // namespace phrasecount::net

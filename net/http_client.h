@@ -7,6 +7,7 @@
 #include <string>
 
 #include "net/cookie_store.h"
+#include "net/name_lookup.h"
 #include "platform/result.h"
 
 namespace phrasecount::net {
@@ -19,12 +20,14 @@ struct HttpSettings {
     std::string accept_encoding = "identity";
     std::string user_agent = "Mozilla/3.0 (compatible; Indy Library)";
     bool allow_cookies = true;
-    std::chrono::milliseconds connect_timeout{15000};  // name resolution included
-    std::chrono::milliseconds stall_timeout{30000};    // no byte for this long
-    std::chrono::milliseconds total_timeout{120000};   // the whole fetch
+    // The name's look-up, and then each of its addresses, as they are tried in turn.
+    std::chrono::milliseconds connect_timeout{15000};
+    std::chrono::milliseconds stall_timeout{30000};   // no byte for this long
+    std::chrono::milliseconds total_timeout{120000};  // the whole fetch
     std::size_t max_body_bytes = std::size_t{64} << 20;
     std::size_t max_header_line_bytes = 16 * 1024;
     std::size_t max_header_bytes = 256 * 1024;  // every header line of one fetch together
+    LookUp look_up = SystemLookUp;              // the system's resolver, or a test's
 };
 
 // A final 2xx answer without Location.

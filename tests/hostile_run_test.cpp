@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lookup/count_fragment.h"
@@ -111,6 +112,9 @@ std::vector<Scenario> Scenarios() {
          "headers are over"},
         {"10,000 Set-Cookie lines", Answer(WithLength(kOk + many_cookies, page)), true, "",
          FragmentFor("hostile")},
+        // A page in an encoding the request did not ask for, which would show no count.
+        {"a gzip page", Answer(WithLength(kOk + "Content-Encoding: gzip\r\n", "\x1f\x8b\x08")),
+         false, "Content-Encoding: gzip"},
         // Interim answers other than 100.
         {"101", Answer("HTTP/1.1 101 Switching Protocols\r\nUpgrade: x\r\n\r\n" + page), false},
         {"102", Answer("HTTP/1.1 102 Processing\r\n\r\n" + WithLength(kOk, page)), false},
@@ -189,6 +193,37 @@ TEST(HostileServerRun, BytesArrivingBetweenFetchesAreNeverTheNextPhrasesPage) {
     EXPECT_EQ(window.log_lines, (std::vector<std::string>{"first:" + FragmentFor("first"),
                                                           "next:" + FragmentFor("next")}));
     EXPECT_EQ(server.requests().size(), 2u);
+}
+
+// One answer sets 50 cookies of 4 KB each (a cookie bomb) from a server that, as real
+// ones do, refuses a request whose head passes 8 KiB (431). The later phrases still get
+// their pages: the Cookie line carries what fits.
+TEST(HostileServerRun, ACookieBombDoesNotLockTheLaterPhrasesOut) {
+    std::string bomb = kOk;
+    for (int i = 0; i < 50; ++i)
+        bomb += "Set-Cookie: c" + std::to_string(i) + "=" + std::string(4000, 'v') + "\r\n";
+    bool bombed = false;
+    StandIn server([&](const standin::Request& request) {
+        if (request.raw.size() > 8192)
+            return Answer(WithLength("HTTP/1.1 431 Request Header Fields Too Large\r\n", ""));
+        const std::string phrase = request.Target().substr(request.Target().rfind('=') + 1);
+        const std::string page = PageFor(phrase);
+        if (std::exchange(bombed, true)) return Answer(WithLength(kOk, page));
+        return Answer(WithLength(bomb, page));
+    });
+    HttpFetcher fetch(Limits());
+    FakeWindow window;
+    ScriptedPause pause;
+    window.phrases = {"a", "b", "c"};
+    RunLookup(RunOver(window, fetch, pause, "127.0.0.1:" + std::to_string(server.port())));
+    for (const FetchResult& outcome : fetch.outcomes) EXPECT_TRUE(outcome) << ReasonOf(outcome);
+    EXPECT_EQ(fetch.cookies().size(), 50u);
+    const std::vector<std::string> requests = server.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    for (std::size_t i = 1; i < requests.size(); ++i) {
+        EXPECT_LE(requests[i].size(), 8192u);
+        EXPECT_NE(requests[i].find("\r\nCookie: c49="), std::string::npos);
+    }
 }
 
 // Cookies set by answers during runs, sent by later runs: each goes back only to the host

@@ -50,8 +50,8 @@ TEST(HttpAnswers, SuccessOnlyForAFinal2xxWithoutLocation) {
          Answer(ok).Wait(100ms).Send("Content-Length: 4\r\n\r\nab").Wait(100ms).Send("cd"), true,
          200, "abcd"},
         {"dripped byte by byte", Answer().Drip(WithLength(ok, "drip"), 1ms), true, 200, "drip"},
-        {"gzip kept", Answer(WithLength(ok + "Content-Encoding: gzip\r\n", "\x1f\x8b\x08junk")),
-         true, 200, "\x1f\x8b\x08junk"},
+        {"Content-Encoding: identity",
+         Answer(WithLength(ok + "Content-Encoding: Identity\r\n", "plain")), true, 200, "plain"},
 
         // Content-Length as a plain decimal, repeated only with the same value.
         {"Content-Length twice, equal",
@@ -149,6 +149,32 @@ TEST(HttpAnswers, ARedirectsLocationIsGivenAndNotFollowed) {
     ASSERT_TRUE(page.has_value()) << ReasonOf(page);
     EXPECT_EQ(page->status, 200);
     EXPECT_EQ(server.requests().size(), 2u);
+}
+
+// The page is the body as it came, never decoded: a page the server encoded although the
+// request asked for identity would otherwise be a page without a count.
+TEST(HttpAnswers, AnEncodedPageFailsAndTheReasonNamesItsEncoding) {
+    const std::string ok = "HTTP/1.1 200 OK\r\n";
+    const std::string gzip("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Content-Encoding: gzip\r\n", "gzip"},
+        {"Content-Encoding: deflate\r\n", "deflate"},
+        {"content-encoding: BR\r\n", "BR"},
+        {"Content-Encoding: identity, gzip\r\n", "gzip"},
+        {"Content-Encoding: x-gzip\r\nContent-Encoding: compress\r\n", "x-gzip, compress"},
+    };
+    for (const auto& [header, named] : cases) {
+        StandIn server({Answer(WithLength(ok + header, gzip)), Answer(WithLength(ok, "plain"))});
+        HttpClient client;
+        HttpResult encoded = client.Get(server.Address("/s"));
+        ASSERT_FALSE(encoded.has_value()) << header;
+        EXPECT_EQ(encoded.error().status, 200) << header;
+        EXPECT_NE(ReasonOf(encoded).find("Content-Encoding: " + named), std::string::npos)
+            << header << ": " << ReasonOf(encoded);
+        HttpResult next = client.Get(server.Address("/s"));
+        ASSERT_TRUE(next.has_value()) << header << ": " << ReasonOf(next);
+        EXPECT_EQ(next->body, "plain") << header;
+    }
 }
 
 TEST(HttpAnswers, UnreachableServersFail) {

@@ -175,6 +175,29 @@ TEST(CookieStore, StaysWithinItsBounds) {
     EXPECT_FALSE(sizes.Store("n=" + std::string(4096, 'v'), "a.example", "/", kStart));
 }
 
+// A cookie bomb (50 cookies of 4 KB) must not make every later request one that servers
+// refuse: the line carries what fits, the least recently set left out first.
+TEST(CookieStore, TheCookieLineStaysWithinItsBoundLeavingOutTheLeastRecentlySet) {
+    auto big = [](int i, char fill) {
+        return "c" + std::to_string(100 + i) + "=" + std::string(3990, fill);
+    };
+    CookieStore store;
+    for (int i = 0; i < 50; ++i) store.Store(big(i, 'a'), "bomb.example", "/", kStart);
+    store.Store("small=1", "other.example", "/", kStart);
+    EXPECT_EQ(store.size(), 51u);  // kept, if not all sent
+    EXPECT_EQ(store.CookieHeader("bomb.example", "/", kStart), big(48, 'a') + "; " + big(49, 'a'));
+    // Set again, a cookie is recent again, and keeps its place in the line.
+    store.Store(big(0, 'b'), "bomb.example", "/", kStart);
+    EXPECT_EQ(store.CookieHeader("bomb.example", "/", kStart), big(0, 'b') + "; " + big(49, 'a'));
+    EXPECT_EQ(store.CookieHeader("other.example", "/", kStart), "small=1");
+
+    CookieLimits limits;
+    limits.max_header_bytes = 9;
+    CookieStore tight(limits);
+    for (const char* line : {"a=1", "b=2", "c=3"}) tight.Store(line, "t.example", "/", kStart);
+    EXPECT_EQ(tight.CookieHeader("t.example", "/", kStart), "b=2; c=3");
+}
+
 TEST(CookieDate, ReadsTheFormsServersUse) {
     struct DateCase {
         const char* text;

@@ -111,7 +111,15 @@ void Soak(std::uint32_t seed, const std::map<int, std::size_t>& failures, int ex
         ASSERT_EQ(window.log_lines[i], expected[i]) << "line " << i;
     }
     EXPECT_EQ(fetch.outcomes.size(), expected.size());
-    EXPECT_EQ(server.requests().size(), expected.size());
+    // A kept connection closed without a byte of an answer gets the request once more, on a
+    // new connection, which this server closes too.
+    std::size_t resent = 0;
+    for (const auto& [index, kind] : failures) {
+        if (index <= expected_last &&
+            FailureKinds()[kind].first == std::string("closed without a word"))
+            ++resent;
+    }
+    EXPECT_EQ(server.requests().size(), expected.size() + resent);
     EXPECT_EQ(window.phrase_box, Phrase(expected_last));
     EXPECT_EQ(pause.durations.size(), static_cast<std::size_t>(expected_last + 1));
 }

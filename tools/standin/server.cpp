@@ -6,6 +6,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
+#include <chrono>
 #include <deque>
 #include <optional>
 #include <stdexcept>
@@ -123,6 +124,13 @@ class StandIn::Connection : public std::enable_shared_from_this<Connection> {
                 Request request{in_.substr(0, end + 4), id_};
                 in_.erase(0, end + 4);
                 server_.Keep(request.raw);
+                const Millis keep_alive{server_.keep_alive_ms_.load()};
+                if (answered_ && keep_alive.count() > 0 &&
+                    std::chrono::steady_clock::now() - idle_since_ > keep_alive) {
+                    error_code ignored;
+                    socket_.shutdown(tcp::socket::shutdown_send, ignored);
+                    return End();
+                }
                 try {
                     answer_ = server_.responder_(request);
                 } catch (...) {
@@ -134,6 +142,8 @@ class StandIn::Connection : public std::enable_shared_from_this<Connection> {
             }
             if (step_ >= answer_->steps().size()) {
                 answer_.reset();  // kept alive: on to the next request
+                answered_ = true;
+                idle_since_ = std::chrono::steady_clock::now();
                 continue;
             }
             const Answer::Step& step = answer_->steps()[step_];
@@ -198,6 +208,8 @@ class StandIn::Connection : public std::enable_shared_from_this<Connection> {
     std::size_t offset_ = 0;
     bool paused_ = false;  // the pause of a Wait, or between two bytes of a Drip, is over
     bool dead_ = false;
+    bool answered_ = false;  // an answer has gone out whole, and the connection was kept
+    std::chrono::steady_clock::time_point idle_since_;  // since the last answer went out
 };
 
 StandIn::StandIn(std::vector<Answer> queue, std::uint16_t port)

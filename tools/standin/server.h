@@ -48,6 +48,11 @@ class StandIn {
     // Off: requests are answered but not kept, so that a long run's memory is the client's.
     void KeepRequests(bool keep) { keep_requests_ = keep; }
     std::size_t connections() const { return connections_.load(); }
+    // A connection idle for longer than this after an answer is closed (FIN) when its next
+    // request comes, unanswered: what a server's keep-alive timer does when it runs out as
+    // the request is on its way, every time rather than by a race. Zero (the default): no
+    // such limit.
+    void CloseIdleAfter(Millis keep_alive) { keep_alive_ms_ = keep_alive.count(); }
 
   private:
     struct Io;
@@ -60,6 +65,7 @@ class StandIn {
     std::uint16_t port_ = 0;
     std::atomic<std::size_t> connections_{0};
     std::atomic<bool> keep_requests_{true};
+    std::atomic<Millis::rep> keep_alive_ms_{0};
     mutable std::mutex mutex_;
     std::vector<std::string> requests_;
     std::thread thread_;
