@@ -1,6 +1,5 @@
 #include "batch_run.h"
 
-#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,10 +39,11 @@ struct RunReport {
 RunReport RunPrepared(const PreparedBatch& batch, const Options& options, Pause& pause,
                       const Streams& streams) {
     const long long total = static_cast<long long>(batch.phrases.size());
+    const long long recorded = static_cast<long long>(batch.recorded);
     const bool progress_shown = !options.quiet && IsTerminal(streams.error);
-    Progress progress(streams.error, progress_shown, static_cast<long long>(batch.first), total);
+    Progress progress(streams.error, progress_shown, recorded, total);
     ProgressPause progress_pause(pause, progress, progress_shown);
-    PhraseList phrases(batch.phrases, batch.first);
+    PhraseList phrases(batch.phrases, batch.todo);
     ResultPane result;
     NoPhraseBox phrase_box;
     VerificationWatch verification;
@@ -53,67 +53,49 @@ RunReport RunPrepared(const PreparedBatch& batch, const Options& options, Pause&
     RecordFile& records = *batch.records;
     const int records_fd = records.descriptor();
     RecordKeeper keeper(progress, SameTerminal(records_fd, streams.error));
-    LogRecords log_records(keeper, records, batch.marks.get(), batch.first,
-                           IsTerminal(records_fd) ? LocaleCodeset() : std::string(), fetch);
+    RecordWriter writer(options.format, keeper, records, batch.marks.get(),
+                        IsTerminal(records_fd) ? LocaleCodeset() : std::string());
+    if (batch.sheet) writer.WriteRowsTo(*batch.sheet);
+    PhraseRecorder recorder({batch.todo, recorded, batch.host}, result, fetch, verification, writer,
+                            progress, options.quiet ? -1 : streams.error);
     NoLog no_log;
-    RunCount count(batch.first, verification);
-    FormatRecords format_records(options.format, keeper, records, batch.first, result,
-                                 verification);
-    XlsxSheet no_sheet;
-    SheetRecords sheet_records(batch.sheet ? *batch.sheet : no_sheet, batch.first, result,
-                               verification);
-    FailureReasons reasons(streams.error, progress, batch.first);
-    ProgressDriver progress_driver(progress, count);
-    VerificationStop verification_stop(count);
-    std::vector<RunObserver*> observers{&count};
-    if (batch.sheet)
-        observers.push_back(&sheet_records);
-    else if (options.format != Format::Log)
-        observers.push_back(&format_records);
-    if (!options.quiet) observers.push_back(&reasons);
-    observers.push_back(&progress_driver);
-    observers.push_back(&verification_stop);
-    PhraseObservers observer(fetch, std::move(observers));
 
     // Every phrase allocates and frees a few buffers the size of its page (the body, the
     // pane's copy of it).
     KeepFreedMemory();
     RunLookup({.phrases = phrases,
                .result = result,
-               .log = options.format == Format::Log ? static_cast<LogSink&>(log_records) : no_log,
+               .log = no_log,
                .phrase_box = phrase_box,
                .fetch = fetch,
                .events = events,
                .pause = progress_pause,
                .search_host = batch.host,
-               .observer = &observer});
+               .observer = &recorder});
     progress.Finish();
     // The workbook as the run left it, at its end as at a stop.
     Result<void> kept = keeper.kept();
-    if (batch.sheet) {
-        if (Result<void> written = sheet_records.Finish(); !written && kept)
-            kept =
-                Fail("Cannot write file \"" + FullPath(options.output) + "\". " + written.error());
-    }
+    if (Result<void> written = writer.FinishSheet(); !written && kept)
+        kept = Fail("Cannot write file \"" + FullPath(options.output) + "\". " + written.error());
 
-    const bool list_done = batch.first == batch.phrases.size() || count.done() == total;
+    const RunTally& done = recorder.tally();
+    const long long this_run = done.counted + done.no_count + done.failed + done.blocked;
+    const bool list_done = recorder.all_done();
     const int signal = events.taken() != 0 ? events.taken()
                        : fetch.stopped()   ? StopRequests::Received()
                                            : 0;
-    return {
-        .kept = kept,
-        .end = {.list_done = list_done,
-                .failures = count.failures(),
-                .asked_to_verify = verification_stop.asked_to_verify(),
-                .signal = signal},
-        .tally = {.done = list_done ? total
-                                    : std::max(count.done(), static_cast<long long>(batch.first)),
-                  .total = total,
-                  .looked_up = count.looked_up(),
-                  .failed = count.failures() - count.blocked(),
-                  .blocked = count.blocked(),
-                  .resumable = !options.output.empty() && !batch.sheet},
-        .verification_address = verification.address()};
+    RunTally tally = done;
+    tally.done = recorded + this_run;
+    tally.total = total;
+    tally.resumable = !options.output.empty() && !batch.sheet;
+    return {.kept = kept,
+            .end = {.list_done = list_done,
+                    .failures = static_cast<int>(done.failed + done.blocked),
+                    .no_count = done.no_count,
+                    .asked_to_verify = recorder.asked_to_verify(),
+                    .signal = signal},
+            .tally = tally,
+            .verification_address = verification.address()};
 }
 
 // The run's last words on standard error, and its exit status.

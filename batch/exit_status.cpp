@@ -12,7 +12,9 @@ Ending EndingOf(const RunEnd& run) {
         if (run.signal != 0) return {RunTally::End::Stopped, ExitSignalBase + run.signal};
         return {RunTally::End::FailureLimit, ExitFailureLimit};
     }
-    return {RunTally::End::ListDone, run.failures > 0 ? ExitSomeFailed : ExitListDone};
+    return {RunTally::End::ListDone, run.failures > 0   ? ExitSomeFailed
+                                     : run.no_count > 0 ? ExitSomeNoCount
+                                                        : ExitListDone};
 }
 
 }  // namespace phrasecount::batch

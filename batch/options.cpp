@@ -35,8 +35,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
                    "log (default): the log pane's lines (GBK, CR LF;\n"
                    "on a terminal, in its encoding); tsv, jsonl or\n"
                    "csv: UTF-8 records of index, phrase, count,\n"
-                   "fragment and outcome; xlsx: the same as a\n"
-                   "spreadsheet, written whole when the run ends")
+                   "outcome, reason, time, host and fragment;\n"
+                   "xlsx: the same as a spreadsheet, written whole\n"
+                   "when the run ends")
         ->check(CLI::IsMember({"log", "tsv", "jsonl", "csv", "xlsx"}).description(""))
         ->type_name("log|tsv|jsonl|csv|xlsx");
     std::string encoding = "gbk";

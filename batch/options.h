@@ -5,9 +5,11 @@
 #include <string_view>
 #include <vector>
 
-#include "records.h"
+#include "records/record.h"
 
 namespace phrasecount::batch {
+
+using records::Format;
 
 // What every message of the program on standard error starts with, before ": ".
 inline constexpr std::string_view kProgramName = "phrasecount-batch";

@@ -9,6 +9,9 @@
 #include "lookup/search_host.h"
 #include "platform/output_file.h"
 #include "platform/system.h"
+#include "records/record_reading.h"
+#include "records/record_table.h"
+#include "records/record_text.h"
 #include "resume.h"
 #include "say.h"
 
@@ -102,7 +105,7 @@ Result<PreparedBatch> PrepareBatch(const Options& options, const Streams& stream
     // A terminal or a pipe named by -o keeps nothing to resume from, so it gets no marks.
     const bool marked =
         options.format == Format::Log && !options.output.empty() && !NamesADevice(options.output);
-    const std::string marks_path = marked ? MarksPath(options.output) : std::string();
+    const std::string marks_path = marked ? records::MarksPath(options.output) : std::string();
     // A workbook is not written in place: it takes the file's place, whole, when the run
     // ends, so there is nothing in the file for a second run to spoil meanwhile, and no empty
     // file is made in its name.
@@ -117,7 +120,8 @@ Result<PreparedBatch> PrepareBatch(const Options& options, const Streams& stream
     }
     const Result<ResumePoint> resume = FindResumePoint(options, batch.phrases, marks_path, streams);
     if (!resume) return Fail(resume.error());
-    batch.first = resume->records;
+    batch.recorded = resume->records;
+    batch.todo.Add(resume->records, batch.phrases.size());
     for (OutputLock& lock : batch.locks) lock.Announce();  // reading them closed a descriptor
 
     // Records in UTF-8 (Tsv, Jsonl) are shown as such on a Windows console.
@@ -129,7 +133,8 @@ Result<PreparedBatch> PrepareBatch(const Options& options, const Streams& stream
             return Fail("Cannot write \"" + FullPath(options.output) +
                         "\": a workbook is written to a file, not to a device");
         batch.sheet = std::make_unique<XlsxSheet>();
-        if (const Result<void> begun = batch.sheet->Begin(options.output, SheetColumns()); !begun)
+        if (const Result<void> begun = batch.sheet->Begin(options.output, records::SheetColumns());
+            !begun)
             return Fail("Cannot write file \"" + FullPath(options.output) + "\". " + begun.error());
         return batch;
     }
@@ -147,7 +152,8 @@ Result<PreparedBatch> PrepareBatch(const Options& options, const Streams& stream
             return Fail(opened.error());
     }
     if (resume->keep_bytes <= 0) {
-        if (const Result<void> wrote = batch.records->Write(FileHeader(options.format)); !wrote)
+        if (const Result<void> wrote = batch.records->Write(records::FileHeader(options.format));
+            !wrote)
             return Fail(wrote.error());
     }
     return batch;

@@ -7,11 +7,12 @@
 
 #include "lookup/packed_phrases.h"
 #include "options.h"
+#include "phrase_indexes.h"
 #include "platform/output_lock.h"
 #include "platform/result.h"
 #include "record_file.h"
+#include "records/xlsx_sheet.h"
 #include "streams.h"
-#include "xlsx_sheet.h"
 
 namespace phrasecount::batch {
 
@@ -21,11 +22,12 @@ struct PreparedBatch {
     std::string host;  // as it goes into the address
     // A list of a million costs its bytes and an end each, not a string each.
     PackedPhrases phrases;
-    std::size_t first = 0;  // phrases an earlier run recorded (--resume): this run goes on after
+    std::size_t recorded = 0;  // phrases an earlier run recorded (--resume)
+    PhraseIndexes todo;        // the phrases this run looks up
     std::unique_ptr<RecordFile> records;
     std::unique_ptr<RecordFile> marks;  // the log format's marks file, for a log in a file
-    std::unique_ptr<XlsxSheet> sheet;   // the xlsx format's workbook, in place of `records`
     std::vector<OutputLock> locks;      // the output file and its marks, this run's alone
+    std::unique_ptr<XlsxSheet> sheet;   // the xlsx format's workbook, in place of `records`
 };
 
 // Everything a run needs from the command's options, in the order the window checks its own

@@ -1,16 +1,22 @@
 #include "recording.h"
 
+#include <chrono>
 #include <optional>
 
 #include "lookup/error_text.h"
 #include "lookup/lookup_run.h"
 #include "lookup/page_count.h"
 #include "platform/terminal.h"
-#include "resume.h"
+#include "records/record_reading.h"
+#include "records/record_table.h"
+#include "records/record_text.h"
 #include "say.h"
 #include "terminal_text.h"
 
 namespace phrasecount::batch {
+
+using records::Outcome;
+using records::Record;
 
 bool RecordKeeper::Keep(RecordFile& file, std::string_view bytes) {
     if (shares_terminal_) progress_.Clear();
@@ -21,68 +27,89 @@ bool RecordKeeper::Keep(RecordFile& file, std::string_view bytes) {
     return false;
 }
 
-void LogRecords::AppendLine(std::string_view line) {
-    if (fetch_.stopped()) return;
-    std::string record(line);
-    record += "\r\n";
-    const long long number = static_cast<long long>(first_) + ++logged_;
-    if (!terminal_codeset_.empty()) {
-        keeper_.Keep(file_, TerminalText(record, terminal_codeset_));
+void RecordWriter::Write(const Record& record) {
+    if (sheet_ != nullptr) {
+        if (!sheet_kept_) return;
+        // The row is held by the library until the workbook is written; one it refused stops
+        // the run, as a record that cannot be kept does.
+        sheet_kept_ = sheet_->AddRow(records::SheetCells(record));
+        if (!sheet_kept_) RequestStop();
         return;
     }
-    if (!keeper_.Keep(file_, record) || marks_ == nullptr) return;
+    const std::string bytes = records::FormatRecord(format_, record);
+    if (format_ != records::Format::Log) {
+        keeper_.Keep(file_, bytes);
+        return;
+    }
+    if (!terminal_codeset_.empty()) {
+        keeper_.Keep(file_, TerminalText(bytes, terminal_codeset_));
+        return;
+    }
+    if (!keeper_.Keep(file_, bytes) || marks_ == nullptr) return;
     const long long end = file_.Position();
     if (end >= 0)
-        keeper_.Keep(*marks_, RecordMark(number, static_cast<std::uint64_t>(end), record));
+        keeper_.Keep(*marks_, records::RecordMark(record.index, static_cast<std::uint64_t>(end),
+                                                  record.phrase.size(), bytes, record.outcome));
 }
 
-void RunCount::PhraseDone(const PhraseOutcome& outcome) {
-    if (outcome.ok)
-        ++looked_up_;
-    else
-        ++failures_;
-    done_ = RecordNumber(first_, outcome.index);
-    const bool blocked = !outcome.ok && watch_.blocked();
-    if (blocked) ++blocked_;
-    blocked_in_a_row_ = blocked ? blocked_in_a_row_ + 1 : 0;
+Result<void> RecordWriter::FinishSheet() {
+    if (sheet_ == nullptr || !sheet_kept_) return sheet_kept_;
+    return sheet_->Finish();
 }
 
-void FormatRecords::PhraseDone(const PhraseOutcome& outcome) {
-    keeper_.Keep(
-        file_, FormatRecord(format_,
-                            {RecordNumber(first_, outcome.index), outcome.phrase, outcome.fragment,
-                             outcome.ok, outcome.failure, !outcome.ok && watch_.blocked(),
-                             outcome.ok ? PageCount(result_.text()) : std::nullopt}));
+void PhraseRecorder::PhraseDone(const PhraseOutcome& outcome) {
+    if (fetch_.stopped()) return;
+    const std::optional<std::uint64_t> count =
+        outcome.ok ? PageCount(result_.text()) : std::nullopt;
+    const Outcome kind = outcome.ok         ? (count ? Outcome::Ok : Outcome::NoCount)
+                         : watch_.blocked() ? Outcome::Blocked
+                                            : Outcome::Failed;
+    const std::string time = records::UtcTime(std::chrono::system_clock::now());
+    const Record record{
+        .index =
+            static_cast<long long>(phrases_.indexes[static_cast<std::size_t>(outcome.index)]) + 1,
+        .phrase = outcome.phrase,
+        .count = count,
+        .outcome = kind,
+        .reason = kind == Outcome::NoCount ? records::kNoCountReason : outcome.failure,
+        .time = time,
+        .host = phrases_.host,
+        .fragment = outcome.fragment};
+
+    writer_.Write(record);
+    ++done_;
+    switch (kind) {
+        case Outcome::Ok:
+            ++tally_.counted;
+            break;
+        case Outcome::NoCount:
+            ++tally_.no_count;
+            break;
+        case Outcome::Failed:
+            ++tally_.failed;
+            break;
+        case Outcome::Blocked:
+            ++tally_.blocked;
+            break;
+    }
+    blocked_in_a_row_ = kind == Outcome::Blocked ? blocked_in_a_row_ + 1 : 0;
+    if (kind != Outcome::Ok) SayReason(record);
+    progress_.PhraseDone(phrases_.recorded_before + done_,
+                         static_cast<int>(tally_.failed + tally_.blocked));
+    if (blocked_in_a_row_ == kBlockedInARow) {
+        asked_to_verify_ = true;
+        RequestStop();
+    }
 }
 
-void SheetRecords::PhraseDone(const PhraseOutcome& outcome) {
-    if (!kept_) return;
-    // The row is held by the library until the workbook is written; one it refused stops
-    // the run, as a record that cannot be kept does.
-    kept_ = sheet_.AddRow(
-        SheetCells({RecordNumber(first_, outcome.index), outcome.phrase, outcome.fragment,
-                    outcome.ok, outcome.failure, !outcome.ok && watch_.blocked(),
-                    outcome.ok ? PageCount(result_.text()) : std::nullopt}));
-    if (!kept_) RequestStop();
-}
-
-Result<void> SheetRecords::Finish() {
-    if (!kept_) return kept_;
-    return sheet_.Finish();
-}
-
-void FailureReasons::PhraseDone(const PhraseOutcome& outcome) {
-    if (outcome.ok) return;
+void PhraseRecorder::SayReason(const Record& record) {
+    if (reasons_fd_ < 0) return;
     progress_.Clear();
-    Complain(fd_, "phrase " + std::to_string(RecordNumber(first_, outcome.index)) + " " +
-                      TerminalText(QuotedCut(outcome.phrase), LocaleCodeset()) + ": " +
-                      std::string(outcome.failure));
-}
-
-void VerificationStop::PhraseDone(const PhraseOutcome&) {
-    if (count_.blocked_in_a_row() != kBlockedInARow) return;
-    asked_to_verify_ = true;
-    RequestStop();
+    // The reason may quote the page (the verification page's title): GBK, as the phrase.
+    const std::string codeset = LocaleCodeset();
+    Complain(reasons_fd_, "phrase " + std::to_string(record.index) + " " +
+                              TerminalText(QuotedCut(record.phrase), codeset) + ": " +
+                              TerminalText(record.reason, codeset));
 }
 
 }  // namespace phrasecount::batch

@@ -9,24 +9,26 @@
 #include "lookup/elements.h"
 #include "lookup/packed_phrases.h"
 #include "lookup/pane_text.h"
+#include "phrase_indexes.h"
 #include "progress.h"
 
 // The run's elements without a window, other than its fetch and its records.
 namespace phrasecount::batch {
 
-// The phrases from `first` on: a resumed run goes through the rest of the list.
+// The phrases of the list that the run looks up: all of them, or those a resumed run has
+// still to.
 class PhraseList final : public PhraseSource {
   public:
-    PhraseList(const PackedPhrases& phrases, std::size_t first)
-        : phrases_(phrases), first_(first) {}
-    int Count() const override { return static_cast<int>(phrases_.size() - first_); }
+    PhraseList(const PackedPhrases& phrases, const PhraseIndexes& indexes)
+        : phrases_(phrases), indexes_(indexes) {}
+    int Count() const override { return static_cast<int>(indexes_.size()); }
     std::string Item(int index) const override {
-        return std::string(phrases_[first_ + static_cast<std::size_t>(index)]);
+        return std::string(phrases_[indexes_[static_cast<std::size_t>(index)]]);
     }
 
   private:
     const PackedPhrases& phrases_;
-    std::size_t first_;
+    const PhraseIndexes& indexes_;
 };
 
 // The result pane without a screen: the same pane rules, the same initial text. It keeps

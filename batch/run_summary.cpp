@@ -20,8 +20,9 @@ std::string SummaryLine(const RunTally& tally) {
             break;
     }
     line += std::to_string(tally.done) + " of " + std::to_string(tally.total) +
-            " phrases done: " + std::to_string(tally.looked_up) + " looked up, " +
-            std::to_string(tally.failed) + " failed, " + std::to_string(tally.blocked) + " blocked";
+            " phrases done: " + std::to_string(tally.counted) + " counted, " +
+            std::to_string(tally.no_count) + " no count, " + std::to_string(tally.failed) +
+            " failed, " + std::to_string(tally.blocked) + " blocked";
     if (tally.end != RunTally::End::ListDone && tally.resumable) line += "; go on with --resume";
     return line + "\n";
 }

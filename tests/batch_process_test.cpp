@@ -514,9 +514,8 @@ TEST(BatchProcess, OnANarrowTerminalTheProgressFitsAndRecordsAreItsText) {
     }
 }
 
-// The csv file as Python's csv module reads it (past the byte-order mark): every field back
-// as a person reads it, a backslash as a backslash, the header first; -o - writes it to
-// standard output.
+// The csv file as Python's csv module reads it: every field back exactly, the header
+// first; -o - writes it to standard output.
 TEST(BatchProcess, PythonsCsvReaderReadsEveryFieldBack) {
     TempDir dir;
     ScriptedService service;
@@ -527,13 +526,21 @@ TEST(BatchProcess, PythonsCsvReaderReadsEveryFieldBack) {
         service.pages[phrase] =
             "say \"hi\", ok\n" + std::string("\xCD\xF8\xD2\xB3") + "65" + kPiece + kTime;
     }
+    // 找到相关网页约1,234篇: a count.
+    service.pages["\"lead"] =
+        "<p>\xD5\xD2\xB5\xBD\xCF\xE0\xB9\xD8" + kPages + "1,234" + kPiece + kTime + "</p>";
     dir.Write("end.txt", list);
     Process process(dir, {"--host=" + service.host(), "-f", "csv", "-o", "-"});
-    EXPECT_EQ(process.Wait().status, 0) << process.err();
+    EXPECT_EQ(process.Wait().status, 5) << process.err();  // pages without a count
     dir.Write("out.csv", process.out());
+    // Each time, once it is read as one, is "T".
     const std::string command =
-        "python3 -c 'import csv, json, sys; print(json.dumps(list(csv.reader(open(sys.argv[1], "
-        "newline=\"\", encoding=\"utf-8-sig\"))), ensure_ascii=False))' " +
+        "python3 -c 'import csv, datetime, json, sys\n"
+        "rows = list(csv.reader(open(sys.argv[1], newline=\"\", encoding=\"utf-8-sig\")))\n"
+        "for row in rows[1:]:\n"
+        "    datetime.datetime.strptime(row[5], \"%Y-%m-%dT%H:%M:%SZ\")\n"
+        "    row[5] = \"T\"\n"
+        "print(json.dumps(rows, ensure_ascii=False))' " +
         (dir.path() / "out.csv").string();
     FILE* python = ::popen(command.c_str(), "r");
     ASSERT_NE(python, nullptr);
@@ -542,14 +549,17 @@ TEST(BatchProcess, PythonsCsvReaderReadsEveryFieldBack) {
     while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, python))
         rows.append(buffer, got);
     EXPECT_EQ(::pclose(python), 0);
-    const std::string fragment = R"("say \"hi\", ok\r\n网页65篇\\xD3")";
+    const std::string no_count = R"("", "no count", "the page states no count", "T", ")" +
+                                 service.host() + R"(", )" + R"("say \"hi\", ok\r\n网页65篇\\xD3")";
     std::ostringstream expected;
-    expected << R"([["index", "phrase", "count", "fragment", "outcome"], )"
-             << R"(["1", "\"quoted\" phrase", "", )" << fragment << R"(, "ok"], )"
-             << R"(["2", "a,b", "", )" << fragment << R"(, "ok"], )"
-             << R"(["3", "\"lead", "", )" << fragment << R"(, "ok"], )"
-             << R"(["4", "x\\xFF\\", "", )" << fragment << R"(, "ok"]])"
-             << "\n";
+    expected
+        << R"([["index", "phrase", "count", "outcome", "reason", "time", "host", "fragment"], )"
+        << R"(["1", "\"quoted\" phrase", )" << no_count << R"(], )"
+        << R"(["2", "a,b", )" << no_count << R"(], )"
+        << R"(["3", "\"lead", "1234", "ok", "", "T", ")" << service.host()
+        << R"(", "网页约1,234篇"], )"
+        << R"(["4", "x\\xFF\\", )" << no_count << R"(]])"
+        << "\n";
     EXPECT_EQ(rows, expected.str());
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "-"));
 }

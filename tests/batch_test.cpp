@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "gbk/to_utf8.h"
 #include "lookup/error_text.h"
 #include "lookup/search_host.h"
+#include "records/record.h"
 #include "tests/batch_support.h"
 #include "tests/environment.h"
 #include "tests/real_pages.h"
@@ -59,6 +62,7 @@ class BatchTest : public testing::Test {
     ScriptedService service;
     TestPause pause;
     std::string err;
+    std::chrono::system_clock::time_point test_start = std::chrono::system_clock::now();
 
     void SetUp() override {
         service.pages[kFour] = "<p>" + kFound + kPages + "1,234" + kPiece + kTime + "0.1</p>";
@@ -74,6 +78,24 @@ class BatchTest : public testing::Test {
             "<p>" + kFound + kPages + "7\x1B[2J\x07" + kPiece + kTime + "</p>";
         service.pages["fail"] = std::nullopt;
         service.pages[kNotGbk] = "<p>" + kFound + kPages + "12,345,678" + kPiece + kTime + "</p>";
+    }
+
+    // The text with each record's time "T", once it is checked to be a time of this test,
+    // UTC to the second.
+    std::string Untimed(const std::string& text) const {
+        const std::string earliest = records::UtcTime(test_start);
+        const std::string latest = records::UtcTime(std::chrono::system_clock::now());
+        static const std::regex time(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)");
+        std::string untimed;
+        std::size_t last = 0;
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), time);
+             it != std::sregex_iterator(); ++it) {
+            const std::string when = it->str();
+            EXPECT_TRUE(earliest <= when && when <= latest) << when;
+            untimed += text.substr(last, static_cast<std::size_t>(it->position()) - last) + "T";
+            last = static_cast<std::size_t>(it->position() + it->length());
+        }
+        return untimed + text.substr(last);
     }
 
     std::string WritePhrases(const std::vector<std::string>& phrases, const char* name = "in.txt") {
@@ -99,6 +121,8 @@ const std::vector<std::string> kTablePhrases = {kFour,     "old",  "nolabel",
 
 TEST_F(BatchTest, EachFormatWritesTheTableOfPagesByteForByte) {
     const std::string list = WritePhrases(kTablePhrases);
+    const std::string h = service.host();
+    const std::string no_count = "no count,the page states no count,T," + h;
     struct Case {
         const char* format;
         std::string expected;
@@ -111,46 +135,82 @@ TEST_F(BatchTest, EachFormatWritesTheTableOfPagesByteForByte) {
                     "7\x1B[2J\x07" + kPiece + "\r\n" + "fail:\r\n" + kNotGbk + ":" + kPages +
                     "12,345,678" + kPiece + "\r\n"},
         {"tsv",
-         "index\tphrase\tcount\tfragment\toutcome\n"
-         "1\t同仇敌忾\t1234\t网页约1,234篇\tok\n"
-         "2\told\t65\t<html>\\r\\n<title>old</title>\\r\\n找到相关网页65篇\\xD3\tok\n"
-         "3\tnolabel\t\t\tok\n"
-         "4\tab\\tc\\x1B]0;T\\x7F\t\t网页约7\\x1B[2J\\x07篇\tok\n"
-         "5\tfail\t\t\tfailed: the server answered 404\n"
-         "6\t\\xFF\\x80x\\\\\\xB0\t12345678\t网页约12,345,678篇\tok\n"},
+         "index\tphrase\tcount\toutcome\treason\ttime\thost\tfragment\n"
+         "1\t同仇敌忾\t1234\tok\t\tT\t" +
+             h +
+             "\t网页约1,234篇\n"
+             "2\told\t65\tok\t\tT\t" +
+             h +
+             "\t<html>\\r\\n<title>old</title>\\r\\n找到相关网页65篇\\xD3\n"
+             "3\tnolabel\t\tno count\tthe page states no count\tT\t" +
+             h +
+             "\t\n"
+             "4\tab\\tc\\x1B]0;T\\x7F\t\tno count\tthe page states no count\tT\t" +
+             h +
+             "\t网页约7\\x1B[2J\\x07篇\n"
+             "5\tfail\t\tfailed\tthe server answered 404\tT\t" +
+             h +
+             "\t\n"
+             "6\t\\xFF\\x80x\\\\\\xB0\t12345678\tok\t\tT\t" +
+             h + "\t网页约12,345,678篇\n"},
         {"jsonl",
-         R"({"index":1,"phrase":"同仇敌忾","count":1234,"fragment":"网页约1,234篇","outcome":"ok"})"
-         "\n"
-         R"({"index":2,"phrase":"old","count":65,"fragment":"<html>\r\n<title>old</title>\r\n找到相关网页65篇\\xD3","outcome":"ok"})"
-         "\n"
-         R"({"index":3,"phrase":"nolabel","count":null,"fragment":"","outcome":"ok"})"
-         "\n"
-         R"({"index":4,"phrase":"ab\tc\u001b]0;T)"
-         "\x7F"
-         R"(","count":null,"fragment":"网页约7\u001b[2J\u0007篇","outcome":"ok"})"
-         "\n"
-         R"({"index":5,"phrase":"fail","count":null,"fragment":"","outcome":"failed: the server answered 404"})"
-         "\n"
-         R"({"index":6,"phrase":"\\xFF\\x80x\\\\\\xB0","count":12345678,"fragment":"网页约12,345,678篇","outcome":"ok"})"
-         "\n"},
+         R"({"index":1,"phrase":"同仇敌忾","count":1234,"outcome":"ok","reason":"","time":"T","host":")" +
+             h +
+             R"(","fragment":"网页约1,234篇"})"
+             "\n"
+             R"({"index":2,"phrase":"old","count":65,"outcome":"ok","reason":"","time":"T","host":")" +
+             h +
+             R"(","fragment":"<html>\r\n<title>old</title>\r\n找到相关网页65篇\\xD3"})"
+             "\n"
+             R"({"index":3,"phrase":"nolabel","count":null,"outcome":"no count","reason":"the page states no count","time":"T","host":")" +
+             h +
+             R"(","fragment":""})"
+             "\n"
+             R"({"index":4,"phrase":"ab\tc\u001b]0;T)"
+             "\x7F"
+             R"(","count":null,"outcome":"no count","reason":"the page states no count","time":"T","host":")" +
+             h +
+             R"(","fragment":"网页约7\u001b[2J\u0007篇"})"
+             "\n"
+             R"({"index":5,"phrase":"fail","count":null,"outcome":"failed","reason":"the server answered 404","time":"T","host":")" +
+             h +
+             R"(","fragment":""})"
+             "\n"
+             R"({"index":6,"phrase":"\\xFF\\x80x\\\\\\xB0","count":12345678,"outcome":"ok","reason":"","time":"T","host":")" +
+             h +
+             R"(","fragment":"网页约12,345,678篇"})"
+             "\n"},
         {"csv",
-         "\xEF\xBB\xBFindex,phrase,count,fragment,outcome\r\n"
-         "1,同仇敌忾,1234,\"网页约1,234篇\",ok\r\n"
-         "2,old,65,\"<html>\r\n<title>old</title>\r\n找到相关网页65篇\\xD3\",ok\r\n"
-         "3,nolabel,,,ok\r\n"
-         "4,ab\tc\\x1B]0;T\\x7F,,网页约7\\x1B[2J\\x07篇,ok\r\n"
-         "5,fail,,,failed: the server answered 404\r\n"
-         "6,\\xFF\\x80x\\\\xB0,12345678,\"网页约12,345,678篇\",ok\r\n"},
+         "\xEF\xBB\xBFindex,phrase,count,outcome,reason,time,host,fragment\r\n"
+         "1,同仇敌忾,1234,ok,,T," +
+             h +
+             ",\"网页约1,234篇\"\r\n"
+             "2,old,65,ok,,T," +
+             h +
+             ",\"<html>\r\n<title>old</title>\r\n找到相关网页65篇\\xD3\"\r\n"
+             "3,nolabel,," +
+             no_count +
+             ",\r\n"
+             "4,ab\tc\\x1B]0;T\\x7F,," +
+             no_count +
+             ",网页约7\\x1B[2J\\x07篇\r\n"
+             "5,fail,,failed,the server answered 404,T," +
+             h +
+             ",\r\n"
+             "6,\\xFF\\x80x\\\\xB0,12345678,ok,,T," +
+             h + ",\"网页约12,345,678篇\"\r\n"},
     };
-    // The one failure's reason, and the run summed up; the list was done, but a phrase got
-    // no count: status 3.
+    // Why each phrase without a count has none, and the run summed up; the list was done,
+    // but a fetch failed: status 3.
     const std::string said =
+        "phrasecount-batch: phrase 3 \"nolabel\": the page states no count.\n"
+        "phrasecount-batch: phrase 4 \"ab\\x09c\\x1B]0;T\\x7F\": the page states no count.\n"
         "phrasecount-batch: phrase 5 \"fail\": the server answered 404.\n"
-        "phrasecount-batch: 6 of 6 phrases done: 5 looked up, 1 failed, 0 blocked\n";
+        "phrasecount-batch: 6 of 6 phrases done: 3 counted, 2 no count, 1 failed, 0 blocked\n";
     for (const Case& c : cases) {
         const auto out = dir.path() / (std::string("out.") + c.format);
         EXPECT_EQ(Run({list, "--format", c.format, "--output", out.string()}), 3) << err;
-        EXPECT_EQ(ReadAll(out), c.expected) << c.format;
+        EXPECT_EQ(Untimed(ReadAll(out)), c.expected) << c.format;
         EXPECT_EQ(err, said) << c.format;
     }
     EXPECT_EQ(pause.pauses, 24);
@@ -218,18 +278,20 @@ TEST_F(BatchTest, ResumeAfterAStopGivesTheFileOfOneRun) {
             pause.signal_at = 2;
             EXPECT_EQ(Run({list, "-f", format, "-o", part.string()}), 130) << err;
             EXPECT_EQ(err.substr(err.rfind("phrasecount-batch: ")),
-                      "phrasecount-batch: stopped; 2 of 10 phrases done: 2 looked up, 0 failed, "
-                      "0 blocked; go on with --resume\n")
+                      "phrasecount-batch: stopped; 2 of 10 phrases done: 2 counted, 0 no count, "
+                      "0 failed, 0 blocked; go on with --resume\n")
                 << err;
             const std::string stopped = ReadAll(part);
             EXPECT_LT(stopped.size(), ReadAll(whole).size());
-            EXPECT_EQ(ReadAll(whole).compare(0, stopped.size(), stopped), 0) << format;
+            EXPECT_EQ(Untimed(ReadAll(whole)).compare(0, Untimed(stopped).size(), Untimed(stopped)),
+                      0)
+                << format;
             EXPECT_EQ(pause.pauses, 2) << format;
             dir.Write("part", stopped.substr(0, stopped.size() - cut));
 
             pause = TestPause{};
             EXPECT_EQ(Run({list, "-f", format, "-o", part.string(), "--resume"}), 3) << err;
-            EXPECT_EQ(ReadAll(part), ReadAll(whole)) << format << " cut " << cut;
+            EXPECT_EQ(Untimed(ReadAll(part)), Untimed(ReadAll(whole))) << format << " cut " << cut;
             EXPECT_EQ(pause.pauses, cut == 0 ? 8 : 9) << format << " cut " << cut;
         }
         // A finished file: nothing left to look up.
@@ -237,7 +299,8 @@ TEST_F(BatchTest, ResumeAfterAStopGivesTheFileOfOneRun) {
         EXPECT_EQ(Run({list, "-f", format, "-o", whole.string(), "--resume"}), 0) << err;
         EXPECT_EQ(pause.pauses, 0);
         EXPECT_EQ(err,
-                  "phrasecount-batch: 10 of 10 phrases done: 0 looked up, 0 failed, 0 blocked\n");
+                  "phrasecount-batch: 10 of 10 phrases done: 0 counted, 0 no count, 0 failed, 0 "
+                  "blocked\n");
     }
 }
 
@@ -284,10 +347,12 @@ TEST_F(BatchTest, ResumeFromEveryCutGivesTheFileOfOneRun) {
                 std::filesystem::remove(part_marks);
                 if (variants[v]) dir.Write("part.resume", *variants[v]);
                 pause = TestPause{};
-                // 3 when the failing phrase is looked up again.
+                // 3 when the failing phrase is looked up again, 5 when a page without a
+                // count is.
                 const int status = Run({list, "-f", format, "-o", part.string(), "--resume"});
-                EXPECT_TRUE(status == 0 || status == 3) << status << err;
-                EXPECT_EQ(ReadAll(part), reference) << format << " cut " << cut << " marks " << v;
+                EXPECT_TRUE(status == 0 || status == 3 || status == 5) << status << err;
+                EXPECT_EQ(Untimed(ReadAll(part)), Untimed(reference))
+                    << format << " cut " << cut << " marks " << v;
                 if (log) {
                     EXPECT_EQ(ReadAll(part_marks), marks) << "cut " << cut << " marks " << v;
                 }
@@ -304,14 +369,21 @@ TEST_F(BatchTest, ResumeRefusesAFileOfAnotherListOrFormat) {
     ASSERT_EQ(Run({list, "-f", "tsv", "-o", out.string()}), 130);
     const std::string kept = ReadAll(out);
     pause = TestPause{};
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {other, "-f", "tsv", "-o", out.string(), "--resume"},
-             {list, "-f", "jsonl", "-o", out.string(), "--resume"},
-             {list, "-f", "log", "-o", out.string(), "--resume"},
-             {list, "-f", "csv", "-o", out.string(), "--resume"}}) {
-        EXPECT_EQ(Run(args), 2) << args[2];
-        EXPECT_EQ(err, "phrasecount-batch: Cannot resume from file \"" + out.string() +
-                           "\". It does not hold the records of this phrase list.\n");
+    const std::string other_list = "It does not hold the records of this phrase list";
+    const std::string other_format = "It does not hold records of this format";
+    const struct {
+        std::string list;
+        const char* format;
+        std::string why;
+    } cases[] = {{other, "tsv", other_list},
+                 {list, "jsonl", other_format},
+                 {list, "log", other_list},
+                 {list, "csv", other_format}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Run({c.list, "-f", c.format, "-o", out.string(), "--resume"}), 2) << c.format;
+        EXPECT_EQ(err, "phrasecount-batch: Cannot resume from file \"" + out.string() + "\". " +
+                           c.why + ".\n")
+            << c.format;
         EXPECT_EQ(ReadAll(out), kept);
     }
     // A file that is not there yet: the run starts at the first phrase.
@@ -320,12 +392,50 @@ TEST_F(BatchTest, ResumeRefusesAFileOfAnotherListOrFormat) {
     EXPECT_EQ(ReadAll(fresh).substr(0, 6), "index\t");
 }
 
+// An output of the shape before outcome, reason, time and host were fields of their own is
+// refused, saying so, and left as it is: appending records of another shape would make a
+// file no reader takes whole.
+TEST_F(BatchTest, ResumeRefusesAnOutputOfTheOlderShape) {
+    const std::string list = WritePhrases({"a", "b"});
+    const auto out = dir.path() / "old";
+    const auto marks = dir.path() / "old.resume";
+    const struct {
+        const char* format;
+        std::string file;
+        std::string marks;
+    } cases[] = {
+        {"tsv", "index\tphrase\tcount\tfragment\toutcome\n1\ta\t5\tx\tok\n", ""},
+        {"csv", "index,phrase,count,fragment,outcome\r\n1,a,5,x,ok\r\n", ""},
+        {"jsonl",
+         R"({"index":1,"phrase":"a","count":5,"fragment":"x","outcome":"ok"})"
+         "\n",
+         ""},
+        {"log", "a:x\r\n", "1 5 0123456789abcdef\n"},
+    };
+    for (const auto& c : cases) {
+        dir.Write("old", c.file);
+        std::filesystem::remove(marks);
+        if (!c.marks.empty()) dir.Write("old.resume", c.marks);
+        EXPECT_EQ(Run({list, "-f", c.format, "-o", out.string(), "--resume"}), 2) << c.format;
+        EXPECT_EQ(err, "phrasecount-batch: Cannot resume from file \"" + out.string() +
+                           "\". It holds records of the older shape (index, phrase, count, "
+                           "fragment, outcome) without the reason, time and host of each; write "
+                           "the records of this list to a new file.\n")
+            << c.format;
+        EXPECT_EQ(ReadAll(out), c.file) << c.format;
+        if (!c.marks.empty()) {
+            EXPECT_EQ(ReadAll(marks), c.marks);
+        }
+    }
+    EXPECT_EQ(service.server().requests().size(), 0u);
+}
+
 // A phrase with control bytes is matched by its escaped field, so resume goes on after it.
 TEST_F(BatchTest, ResumeGoesOnAfterAPhraseWithControlBytes) {
     const std::string list = WritePhrases({kControls, "old"});
     for (const char* format : {"tsv", "jsonl"}) {
         const auto out = dir.path() / "out";
-        ASSERT_EQ(Run({list, "-f", format, "-o", out.string()}), 0) << err;
+        ASSERT_EQ(Run({list, "-f", format, "-o", out.string()}), 5) << err;  // no count
         const std::string whole = ReadAll(out);
         // The file up to the end of the first phrase's record (after the Tsv's header).
         const std::size_t first =
@@ -333,7 +443,7 @@ TEST_F(BatchTest, ResumeGoesOnAfterAPhraseWithControlBytes) {
         dir.Write("out", whole.substr(0, first + 1));
         pause = TestPause{};
         EXPECT_EQ(Run({list, "-f", format, "-o", out.string(), "--resume"}), 0) << err;
-        EXPECT_EQ(ReadAll(out), whole) << format;
+        EXPECT_EQ(Untimed(ReadAll(out)), Untimed(whole)) << format;
         EXPECT_EQ(pause.pauses, 1) << format;
     }
 }
@@ -368,11 +478,13 @@ TEST_F(BatchTest, PagesOfEveryEraGiveTheirCountsAndVerificationIsBlocked) {
     const auto out = dir.path() / "out.jsonl";
     EXPECT_NE(Run({list, "-f", "jsonl", "-o", out.string()}), batch::ExitVerification) << err;
 
+    const std::string host = R"(,"time":"T","host":")" + service.host() + R"(",)";
     const std::string blocked_page =
-        R"x("count":null,"fragment":"","outcome":"blocked: the service asks for verification (百度安全验证)"})x";
+        R"x("count":null,"outcome":"blocked","reason":"the service asks for verification (百度安全验证)")x" +
+        host + R"("fragment":""})";
     const std::string blocked_redirect =
-        R"("count":null,"fragment":"","outcome":"blocked: the server answered 302, to a verification page: )" +
-        VerificationAddress() + "\"}";
+        R"("count":null,"outcome":"blocked","reason":"the server answered 302, to a verification page: )" +
+        VerificationAddress() + "\"" + host + R"("fragment":""})";
     std::string expected;
     for (std::size_t i = 0; i < std::size(kRealPages); ++i) {
         const PageCase& c = kRealPages[i];
@@ -383,19 +495,17 @@ TEST_F(BatchTest, PagesOfEveryEraGiveTheirCountsAndVerificationIsBlocked) {
             continue;
         }
         // Only the GBK pages of the old label have a fragment: the log keeps its cut.
-        const std::string text = ReadAll(out);
+        const std::string text = Untimed(ReadAll(out));
         const std::size_t line = text.find(head);
         ASSERT_NE(line, std::string::npos) << c.file;
         const std::size_t fragment = text.find(R"("fragment":)", line);
-        expected += head + R"("count":)" + std::to_string(*c.count) + "," +
+        expected += head + R"("count":)" + std::to_string(*c.count) +
+                    R"(,"outcome":"ok","reason":"")" + host +
                     text.substr(fragment, text.find('\n', fragment) - fragment + 1);
-        EXPECT_NE(text.substr(line, text.find('\n', line) - line).find(R"("outcome":"ok")"),
-                  std::string::npos)
-            << c.file;
     }
     expected += R"({"index":)" + std::to_string(std::size(kRealPages) + 1) +
                 R"(,"phrase":"redirect",)" + blocked_redirect + "\n";
-    EXPECT_EQ(ReadAll(out), expected);
+    EXPECT_EQ(Untimed(ReadAll(out)), expected);
 
     // The log keeps the fragment exactly: the old page's cut, from 网页约 to 用时.
     const auto log = dir.path() / "out.log";
@@ -403,13 +513,14 @@ TEST_F(BatchTest, PagesOfEveryEraGiveTheirCountsAndVerificationIsBlocked) {
     EXPECT_EQ(ReadAll(log).substr(0, ReadAll(log).find("\r\n")),
               "count_2008_gbk.html:" + kPages + "4,710,000" + kPiece + "\xA3\xAC");  // ，
 
-    // The TSV writes the count as plain digits and "blocked" in the outcome column.
+    // The TSV writes the count as plain digits, "blocked" in the outcome column and why in
+    // the reason's.
     const auto tsv = dir.path() / "out.tsv";
     EXPECT_NE(Run({list, "-f", "tsv", "-o", tsv.string()}), batch::ExitVerification);
     const std::string rows = ReadAll(tsv);
-    EXPECT_NE(rows.find("\n5\tcount_2015_utf8.html\t100000000\t\tok\n"), std::string::npos) << rows;
-    EXPECT_NE(rows.find("\n8\tverify_2020_utf8.html\t\t\tblocked: the service asks for "
-                        "verification (百度安全验证)\n"),
+    EXPECT_NE(rows.find("\n5\tcount_2015_utf8.html\t100000000\tok\t\t"), std::string::npos) << rows;
+    EXPECT_NE(rows.find("\n8\tverify_2020_utf8.html\t\tblocked\tthe service asks for "
+                        "verification (百度安全验证)\t"),
               std::string::npos)
         << rows;
 }
@@ -427,7 +538,7 @@ TEST_F(BatchTest, VerificationPagesInARowEndTheRunWithStatusFour) {
     const auto out = dir.path() / "out.tsv";
     EXPECT_EQ(Run({list, "-f", "tsv", "-o", out.string()}), batch::ExitVerification);
     const std::string rows = ReadAll(out);
-    EXPECT_NE(rows.find("\n6\tv5\t\t\tblocked: "), std::string::npos) << rows;
+    EXPECT_NE(rows.find("\n6\tv5\t\tblocked\t"), std::string::npos) << rows;
     EXPECT_EQ(rows.find("\n7\t"), std::string::npos) << rows;
     EXPECT_EQ(service.server().requests().size(), 6u);
     EXPECT_EQ(pause.pauses, 5);  // none after the run ended
@@ -442,6 +553,34 @@ TEST_F(BatchTest, VerificationPagesInARowEndTheRunWithStatusFour) {
     EXPECT_EQ(ReadAll(log).substr(ReadAll(log).find("\r\nv3")), "\r\nv3:\r\nv4:\r\nv1:\r\n");
 }
 
+// The reason for a blocked phrase quotes the verification page's title: standard error
+// shows it in the terminal's character set, as it shows the phrase, never as raw GBK.
+TEST_F(BatchTest, TheBlockedReasonIsShownInTheLocalesCharacterSet) {
+    service.answers["v"] = VerificationPage();
+    const std::string list = WritePhrases({"v"});
+    const char* const before = std::getenv("LC_ALL");
+    const std::string kept = before == nullptr ? "" : before;
+    const struct {
+        const char* locale;
+        std::string title;
+    } cases[] = {
+        {"C.UTF-8", "百度安全验证"},
+        {"C", "\\xB0\\xD9\\xB6\\xC8\\xB0\\xB2\\xC8\\xAB\\xD1\\xE9\\xD6\\xA4"},
+    };
+    for (const auto& c : cases) {
+        ::setenv("LC_ALL", c.locale, 1);
+        EXPECT_EQ(Run({list, "-o", (dir.path() / "out").string()}), 3);
+        EXPECT_EQ(err.substr(0, err.find('\n') + 1),
+                  "phrasecount-batch: phrase 1 \"v\": the service asks for verification (" +
+                      c.title + ")\n")
+            << c.locale;
+    }
+    if (before == nullptr)
+        ::unsetenv("LC_ALL");
+    else
+        ::setenv("LC_ALL", kept.c_str(), 1);
+}
+
 TEST_F(BatchTest, TheTenthFailureEndsTheRunWithStatusOne) {
     std::vector<std::string> phrases(12, "fail");
     const auto out = dir.path() / "out";
@@ -450,8 +589,8 @@ TEST_F(BatchTest, TheTenthFailureEndsTheRunWithStatusOne) {
     for (int i = 0; i < 10; ++i) expected += "fail:\r\n";
     EXPECT_EQ(ReadAll(out), expected);
     EXPECT_EQ(err.substr(err.rfind("phrasecount-batch: ")),
-              "phrasecount-batch: ended at the tenth failure; 10 of 12 phrases done: 0 looked up, "
-              "10 failed, 0 blocked; go on with --resume\n");
+              "phrasecount-batch: ended at the tenth failure; 10 of 12 phrases done: 0 counted, "
+              "0 no count, 10 failed, 0 blocked; go on with --resume\n");
     // Every phrase failed, but fewer than ten: the list is done, and a script can tell.
     phrases.resize(9);
     EXPECT_EQ(Run({WritePhrases(phrases), "-o", out.string()}), 3);
@@ -473,6 +612,14 @@ TEST(BatchEnding, EachEndHasItsExitStatus) {
     const Case cases[] = {
         {"the list done", {.list_done = true}, 0, End::ListDone},
         {"the list done, some failed", {.list_done = true, .failures = 9}, 3, End::ListDone},
+        {"the list done, some pages without a count",
+         {.list_done = true, .no_count = 2},
+         5,
+         End::ListDone},
+        {"the list done, some failed, some without a count",
+         {.list_done = true, .failures = 1, .no_count = 2},
+         3,
+         End::ListDone},
         {"the tenth failure on the last phrase",
          {.list_done = true, .failures = 10},
          1,
@@ -504,9 +651,11 @@ TEST_F(BatchTest, PhrasesFromStandardInput) {
     ASSERT_EQ(::write(pipe_fds[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
     ::close(pipe_fds[1]);
     const auto out = dir.path() / "out";
-    EXPECT_EQ(Run({"-", "-f", "tsv", "-o", out.string()}, pipe_fds[0]), 0) << err;
+    EXPECT_EQ(Run({"-", "-f", "tsv", "-o", out.string()}, pipe_fds[0]), 5) << err;
     ::close(pipe_fds[0]);
-    EXPECT_NE(ReadAll(out).find("\n2\tnolabel\t\t\tok\n"), std::string::npos) << ReadAll(out);
+    EXPECT_NE(ReadAll(out).find("\n2\tnolabel\t\tno count\tthe page states no count\t"),
+              std::string::npos)
+        << ReadAll(out);
 }
 
 TEST_F(BatchTest, BadInputEndsWithStatusTwoAndTheErrorBoxText) {
@@ -691,7 +840,7 @@ TEST_F(BatchTest, AFailedFetchsReasonStaysShortForAHugePhrase) {
     // Standard error's reason quotes the phrase cut short too.
     EXPECT_LT(err.size(), 1000u) << err.substr(0, 1000);
     // Whatever the failure, its reason does not repeat the phrase whole.
-    const std::size_t outcome = record.find(R"("outcome":"failed: )");
+    const std::size_t outcome = record.find(R"("outcome":"failed","reason":")");
     ASSERT_NE(outcome, std::string::npos) << record.substr(huge.size());
     EXPECT_LT(record.size() - outcome, 1000u) << record.substr(outcome, 1000);
 }

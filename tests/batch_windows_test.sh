@@ -26,6 +26,9 @@ cd "$work"
 
 gbk() { printf '%s' "$1" | iconv -f UTF-8 -t GBK; }
 requests() { request_lines "$work/requests.log" | wc -l; }
+# A record file with each record's time (when its answer came) as "T": two runs differ there.
+untimed() { sed -E 's/[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z/T/g' "$1"; }
+same_records() { cmp <(untimed "$1") <(untimed "$2"); }
 
 # Phrases in GBK, one that is ASCII, one whose second byte is a backslash (0x5C).
 list='词表 一.txt'
@@ -56,25 +59,36 @@ for format in log tsv jsonl csv; do
         label="windows-$format-$locale"
         LC_ALL=$locale run_program "$label" win --host "$host" -f "$format" \
             -o "$label.$format" "$list"
-        cmp "debian.$format" "$label.$format" || fail "$label: other records than Debian's"
+        same_records "debian.$format" "$label.$format" || fail "$label: other records than Debian's"
         cmp "debian-$format.requests" "$label.requests" || fail "$label: other requests"
     done
 done
 # The workbook: the same cells as Debian's, written into a folder named in Chinese, which the
 # library that writes it reaches by the system's code page (936) or by its short name (1252).
 run_program debian-xlsx "$build/phrasecount-batch" --host "$host" -f xlsx -o debian.xlsx "$list"
-/usr/bin/python3 "$root/tests/sheet_cells.py" --as-is debian.xlsx >debian.cells
+# The cells but for the times, which are each run's own; those must be date-time cells.
+cells() {
+    /usr/bin/python3 "$root/tests/sheet_cells.py" --as-is "$1" | /usr/bin/python3 -c '
+import json, sys
+sheet = json.load(sys.stdin)["sheets"][0]
+for row in sheet["rows"][1:]:
+    assert row[5][1] == "d", row
+    row[5] = "T"
+print(json.dumps(sheet))'
+}
+cells debian.xlsx >debian.cells
 for locale in zh_CN.UTF-8 en_US.UTF-8; do
     label="windows-xlsx-$locale"
     mkdir -p "表格 $locale"
     LC_ALL=$locale run_program "$label" win --host "$host" -f xlsx -o "表格 $locale/计数.xlsx" "$list"
-    /usr/bin/python3 "$root/tests/sheet_cells.py" --as-is "表格 $locale/计数.xlsx" >"$label.cells"
+    cells "表格 $locale/计数.xlsx" >"$label.cells"
     cmp debian.cells "$label.cells" || fail "$label: other cells than Debian's"
     [[ $(ls -A "表格 $locale") == 计数.xlsx ]] || fail "$label: files left beside the workbook"
 done
 
 # The records are the stand-in's counts, not empty failures.
-[[ $(grep -c $'\tok$' debian.tsv) -eq $phrases ]] || fail "the Debian run failed fetches"
+[[ $(awk -F'\t' 'NR > 1 && $4 == "ok"' debian.tsv | wc -l) -eq $phrases ]] ||
+    fail "the Debian run failed fetches"
 
 # Standard output is a pipe here: the log records' GBK bytes as they are.
 LC_ALL=en_US.UTF-8 win --host "$host" "$list" >piped.log 2>/dev/null || fail "piped run failed"
@@ -92,10 +106,10 @@ wait "$pid" || status=$?
 [[ $status -eq 130 ]] || fail "Ctrl+C: exit status $status, not 130"
 done_records=$(($(wc -l <stopped.tsv) - 1))
 [[ $done_records -ge 1 && $done_records -lt $phrases ]] || fail "Ctrl+C kept $done_records records"
-cmp stopped.tsv <(head -n $((done_records + 1)) debian.tsv) || fail "Ctrl+C: records differ"
+same_records stopped.tsv <(head -n $((done_records + 1)) debian.tsv) || fail "Ctrl+C: records differ"
 LC_ALL=zh_CN.UTF-8 win --host "$host" -f tsv -o stopped.tsv --resume "$list" 2>resume.err ||
     fail "resume: exit status $?"
-cmp debian.tsv stopped.tsv || fail "the resumed file differs from a whole run's"
+same_records debian.tsv stopped.tsv || fail "the resumed file differs from a whole run's"
 
 # A second Ctrl+C ends the program at once: long before the list's six seconds are up.
 before=$(requests)
@@ -110,7 +124,8 @@ status=0
 wait "$pid" || status=$?
 [[ $status -eq 130 ]] || fail "a second Ctrl+C: exit status $status, not 130"
 [[ $((SECONDS - started)) -le 2 ]] || fail "a second Ctrl+C did not end the program at once"
-cmp twice.jsonl <(head -n "$(wc -l <twice.jsonl)" debian.jsonl) || fail "twice: records differ"
+same_records twice.jsonl <(head -n "$(wc -l <twice.jsonl)" debian.jsonl) ||
+    fail "twice: records differ"
 
 # A missing list named in Chinese: exit status 2, and the message names it in GBK bytes
 # whatever the system's code page.
@@ -153,5 +168,5 @@ for second in "-o shared.tsv" "-o shared.tsv --resume"; do
     grep -qF 'is writing to it' second.err || fail "the refusal does not say why: $(cat second.err)"
 done
 wait "$pid" || fail "the first run beside a refused one: exit status $?"
-cmp debian.tsv shared.tsv || fail "the first run's records suffered from the second run"
+same_records debian.tsv shared.tsv || fail "the first run's records suffered from the second run"
 echo "phrasecount-batch.exe: same records and requests as the Debian program"

@@ -18,6 +18,7 @@
 
 #include "batch/batch_run.h"
 #include "tests/batch_support.h"
+#include "tests/sheet_cells.h"
 
 namespace phrasecount {
 namespace {
@@ -28,6 +29,7 @@ using testing_support::kPiece;
 using testing_support::kTime;
 using testing_support::ReadAll;
 using testing_support::ScriptedService;
+using testing_support::SheetCells;
 using testing_support::TempDir;
 
 // No time between phrases; SIGINT at the pause numbered `signal_at`, as a Ctrl+C there.
@@ -43,20 +45,6 @@ class NoPause final : public Pause {
 };
 
 const std::string kFour = "\xCD\xAC\xB3\xF0\xB5\xD0\xE2\xE9";  // 同仇敌忾
-
-// The cells of the file's first sheet, as tests/sheet_cells.py gives them.
-json SheetOf(const std::filesystem::path& file, bool as_is) {
-    const std::string command = std::string("/usr/bin/python3 ") + PHRASECOUNT_SHEET_CELLS +
-                                (as_is ? " --as-is " : " ") + file.string();
-    FILE* reader = ::popen(command.c_str(), "r");
-    if (reader == nullptr) return json();
-    std::string text;
-    char buffer[4096];
-    while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, reader))
-        text.append(buffer, got);
-    if (::pclose(reader) != 0) return json();
-    return json::parse(text)["sheets"][0];
-}
 
 // A phrase, its page, and the phrase and fragment a person must see in the cells.
 struct Row {
@@ -126,36 +114,42 @@ TEST_F(Spreadsheets, XlsxCellsAreWhatWasWrittenWithTheirTypes) {
     // As written, and as LibreOffice opens and saves it again.
     for (const bool as_is : {true, false}) {
         SCOPED_TRACE(as_is ? "as written" : "through LibreOffice");
-        const json sheet = SheetOf(out, as_is);
+        const json sheet = SheetCells(out, as_is);
         ASSERT_TRUE(sheet.is_object());
         const json& cells = sheet["rows"];
         ASSERT_EQ(cells.size(), rows.size() + 2);
         EXPECT_EQ(cells[0], json::parse(R"([["index","s"],["phrase","s"],["count","s"],)"
-                                        R"(["fragment","s"],["outcome","s"]])"));
+                                        R"(["outcome","s"],["reason","s"],["time","s"],)"
+                                        R"(["host","s"],["fragment","s"]])"));
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const json& row = cells[i + 1];
             SCOPED_TRACE(rows[i].phrase_cell);
             EXPECT_EQ(row[0], json::array({i + 1, "n"}));
             EXPECT_EQ(row[1], json::array({rows[i].phrase_cell, "s"}));
-            EXPECT_EQ(row[3], json::array({rows[i].fragment_cell, "s"}));
-            EXPECT_EQ(row[4], json::array({"ok", "s"}));
+            EXPECT_EQ(row[7], json::array({rows[i].fragment_cell, "s"}));
+            EXPECT_EQ(row[5][1], "d");
+            EXPECT_EQ(row[6], json::array({service.host(), "s"}));
         }
         EXPECT_EQ(cells[1][2], json::array({1234, "n"}));
+        EXPECT_EQ(cells[1][3], json::array({"ok", "s"}));
         EXPECT_EQ(cells[3][2], json::array({1, "n"}));
+        EXPECT_EQ(cells[8][3], json::array({"no count", "s"}));
+        EXPECT_EQ(cells[8][4], json::array({"the page states no count", "s"}));
         const json& failed = cells[rows.size() + 1];
         EXPECT_EQ(failed[1], json::array({"fail", "s"}));
         EXPECT_EQ(failed[2][0], nullptr);
-        EXPECT_EQ(failed[4], json::array({"failed: the server answered 404", "s"}));
-        EXPECT_EQ(sheet["filter"], "A1:E" + std::to_string(rows.size() + 2));
+        EXPECT_EQ(failed[3], json::array({"failed", "s"}));
+        EXPECT_EQ(failed[4], json::array({"the server answered 404", "s"}));
+        EXPECT_EQ(sheet["filter"], "A1:H" + std::to_string(rows.size() + 2));
     }
     // LibreOffice saves no view without a window, so the frozen header is read as written.
-    EXPECT_EQ(SheetOf(out, true)["freeze"], "A2");
+    EXPECT_EQ(SheetCells(out, true)["freeze"], "A2");
 }
 
 TEST_F(Spreadsheets, CsvOpensAsUtf8WithNoFormulaLive) {
     const auto out = RunBatchTo("csv");
     EXPECT_EQ(ReadAll(out).substr(0, 8), "\xEF\xBB\xBFindex");
-    const json sheet = SheetOf(out, false);
+    const json sheet = SheetCells(out, false);
     ASSERT_TRUE(sheet.is_object());
     const json& cells = sheet["rows"];
     ASSERT_EQ(cells.size(), rows.size() + 2);
@@ -168,7 +162,7 @@ TEST_F(Spreadsheets, CsvOpensAsUtf8WithNoFormulaLive) {
     for (const std::size_t i : {0, 1, 7, 8, 9, 10, 11}) {
         SCOPED_TRACE(rows[i].phrase_cell);
         EXPECT_EQ(cells[i + 1][1], json::array({Inert(rows[i].phrase_cell), "s"}));
-        EXPECT_EQ(cells[i + 1][3], json::array({Inert(rows[i].fragment_cell), "s"}));
+        EXPECT_EQ(cells[i + 1][7], json::array({Inert(rows[i].fragment_cell), "s"}));
     }
     EXPECT_EQ(cells[1][2], json::array({1234, "n"}));
 }
@@ -183,14 +177,14 @@ TEST_F(Spreadsheets, XlsxCutsAnOverlongTextVisibly) {
     EXPECT_EQ(batch::RunBatch({(dir.path() / "in.txt").string(), "-q", "-f", "xlsx", "-o",
                                out.string(), "--host=" + service.host()},
                               pause, {0, 1, err}),
-              0);
+              5);  // the page states no count
     ::close(err);
     const std::string note = " [cut here: the whole text had 40,010 characters]";
     for (const bool as_is : {true, false}) {
         SCOPED_TRACE(as_is ? "as written" : "through LibreOffice");
-        const json sheet = SheetOf(out, as_is);
+        const json sheet = SheetCells(out, as_is);
         ASSERT_TRUE(sheet.is_object());
-        const std::string cell = sheet["rows"][1][3][0];
+        const std::string cell = sheet["rows"][1][7][0];
         ASSERT_GT(cell.size(), note.size());
         EXPECT_EQ(cell.substr(cell.size() - note.size()), note);
         // 网页约 is three characters of three bytes each.
@@ -214,7 +208,7 @@ TEST_F(Spreadsheets, AStoppedRunWritesItsWorkbookWhole) {
                               pause, {0, 1, err}),
               130);
     ::close(err);
-    const json sheet = SheetOf(out, false);
+    const json sheet = SheetCells(out, false);
     ASSERT_TRUE(sheet.is_object());
     EXPECT_FALSE(there_during_the_run);
     ASSERT_EQ(sheet["rows"].size(), 3u);

@@ -1,9 +1,9 @@
-// The tsv and jsonl records: whatever bytes the phrase, the fragment and the failure hold,
+// The tsv and jsonl records: whatever bytes the phrase, the fragment and the reason hold,
 // each field reads back to exactly those bytes (escapes undone, UTF-8 made GBK again), and
 // a record stays one line.
 //
 // Input: the first byte is the phrase's length (at most 255), the phrase follows, then the
-// fragment; the failure is the phrase again when the fragment's length is odd.
+// fragment; the phrase is also the reason of a failure when the fragment's length is odd.
 #include <QString>
 #include <QStringEncoder>
 #include <cstddef>
@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "batch/records.h"
+#include "records/record_text.h"
 
 namespace {
 
@@ -81,31 +81,38 @@ std::vector<std::string_view> Split(std::string_view row, char separator) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using phrasecount::batch::Format;
+    using phrasecount::records::Format;
+    using phrasecount::records::Outcome;
     if (size == 0) return 0;
     const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
     const std::string_view phrase = input.substr(0, data[0]);
     const std::string_view fragment = input.substr(phrase.size());
     const bool ok = fragment.size() % 2 == 0;
-    const phrasecount::batch::Record record{
-        7, phrase, ok ? fragment : "", ok, ok ? "" : phrase, false, std::nullopt};
-    const std::string outcome = ok ? "ok" : "failed: " + std::string(phrase);
+    const phrasecount::records::Record record{.index = 7,
+                                              .phrase = phrase,
+                                              .count = std::nullopt,
+                                              .outcome = ok ? Outcome::NoCount : Outcome::Failed,
+                                              .reason = ok ? "" : phrase,
+                                              .time = "2026-12-17T19:30:05Z",
+                                              .host = "h:1",
+                                              .fragment = ok ? fragment : ""};
+    const std::string outcome = ok ? "no count" : "failed";
 
-    const std::string row = phrasecount::batch::FormatRecord(Format::Tsv, record);
+    const std::string row = phrasecount::records::FormatRecord(Format::Tsv, record);
     if (row.empty() || row.back() != '\n' || row.find('\n') != row.size() - 1) std::abort();
     const auto fields = Split(std::string_view(row).substr(0, row.size() - 1), '\t');
-    if (fields.size() != 5 || fields[0] != "7") std::abort();
-    if (ReadBack(fields[1], true) != phrase || ReadBack(fields[3], true) != record.fragment ||
-        ReadBack(fields[4], true) != outcome)
+    if (fields.size() != 8 || fields[0] != "7" || fields[3] != outcome) std::abort();
+    if (ReadBack(fields[1], true) != phrase || ReadBack(fields[7], true) != record.fragment ||
+        ReadBack(fields[4], true) != record.reason)
         std::abort();
 
-    const std::string line = phrasecount::batch::FormatRecord(Format::Jsonl, record);
+    const std::string line = phrasecount::records::FormatRecord(Format::Jsonl, record);
     if (line.empty() || line.back() != '\n' || line.find('\n') != line.size() - 1) std::abort();
     const auto object = nlohmann::json::parse(line);
-    if (object.at("index") != 7 ||
+    if (object.at("index") != 7 || object.at("outcome") != outcome ||
         ReadBack(object.at("phrase").get<std::string>(), false) != phrase ||
         ReadBack(object.at("fragment").get<std::string>(), false) != record.fragment ||
-        ReadBack(object.at("outcome").get<std::string>(), false) != outcome)
+        ReadBack(object.at("reason").get<std::string>(), false) != record.reason)
         std::abort();
     return 0;
 }

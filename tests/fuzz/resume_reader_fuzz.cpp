@@ -15,16 +15,18 @@
 #include <string_view>
 #include <vector>
 
-#include "batch/records.h"
 #include "batch/resume.h"
 #include "lookup/packed_phrases.h"
 #include "lookup/phrase_file.h"
+#include "records/record_reading.h"
+#include "records/record_text.h"
 
 namespace {
 
 using phrasecount::PackedPhrases;
-using phrasecount::batch::Format;
 using phrasecount::batch::Recorded;
+using phrasecount::records::Format;
+using phrasecount::records::Outcome;
 
 std::vector<std::string_view> Parts(std::string_view rest) {
     std::vector<std::string_view> parts;
@@ -64,18 +66,26 @@ void AnyBytes(Format format, const PackedPhrases& phrases, std::string_view file
 
 void RealCut(Format format, const PackedPhrases& phrases,
              const std::vector<std::string_view>& fragments, std::size_t cut_at) {
-    std::string file(phrasecount::batch::FileHeader(format));
+    std::string file(phrasecount::records::FileHeader(format));
     std::string marks;
     std::vector<std::size_t> ends;
     for (std::size_t i = 0; i < phrases.size(); ++i) {
         const std::string_view fragment = fragments[i % fragments.size()];
         const bool ok = fragment.size() % 3 != 1;
-        const std::string record = phrasecount::batch::FormatRecord(
-            format, {static_cast<long long>(i + 1), phrases[i], ok ? fragment : "", ok,
-                     ok ? "" : fragment, false, std::nullopt});
+        const Outcome outcome = ok ? Outcome::NoCount : Outcome::Failed;
+        const std::string record =
+            phrasecount::records::FormatRecord(format, {.index = static_cast<long long>(i + 1),
+                                                        .phrase = phrases[i],
+                                                        .count = std::nullopt,
+                                                        .outcome = outcome,
+                                                        .reason = ok ? "" : fragment,
+                                                        .time = "2026-12-17T19:30:05Z",
+                                                        .host = "h",
+                                                        .fragment = ok ? fragment : ""});
         file += record;
         ends.push_back(file.size());
-        marks += phrasecount::batch::RecordMark(static_cast<long long>(i + 1), file.size(), record);
+        marks += phrasecount::records::RecordMark(static_cast<long long>(i + 1), file.size(),
+                                                  phrases[i].size(), record, outcome);
     }
     const std::size_t cut = cut_at % (file.size() + 1);
     const auto read = phrasecount::batch::ReadRecorded(
@@ -86,7 +96,7 @@ void RealCut(Format format, const PackedPhrases& phrases,
     while (whole < ends.size() && ends[whole] <= cut) ++whole;
     if (recorded.records != whole) std::abort();
     if (whole > 0 && recorded.keep_bytes != ends[whole - 1]) std::abort();
-    if (whole == 0 && recorded.keep_bytes > phrasecount::batch::FileHeader(format).size())
+    if (whole == 0 && recorded.keep_bytes > phrasecount::records::FileHeader(format).size())
         std::abort();
 }
 

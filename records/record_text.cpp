@@ -1,13 +1,12 @@
-#include "records.h"
+#include "record_text.h"
 
+#include <array>
 #include <nlohmann/json.hpp>
 
 #include "gbk/to_utf8.h"
 #include "lookup/lookup_run.h"
-#include "lookup/page_count.h"
 
-namespace phrasecount::batch {
-
+namespace phrasecount::records {
 namespace {
 
 // A field as RFC 4180 writes it: in quotes, its quotes doubled, when it holds a comma, a
@@ -33,8 +32,21 @@ std::string InertField(std::string field) {
     return field;
 }
 
+// CSV text for people: a backslash is a backslash, and no formula runs.
 std::string CsvText(std::string_view gbk) {
     return InertField(GbkToUtf8(gbk, GbkEscapes::ForPeople));
+}
+
+std::string CountField(const Record& record) {
+    return record.count ? std::to_string(*record.count) : std::string();
+}
+
+// The fields after the index, as text of the format's escapes.
+std::array<std::string, 7> TextFields(GbkEscapes escapes, const Record& record) {
+    return {GbkToUtf8(record.phrase, escapes),        CountField(record),
+            std::string(OutcomeName(record.outcome)), GbkToUtf8(record.reason, escapes),
+            GbkToUtf8(record.time, escapes),          GbkToUtf8(record.host, escapes),
+            GbkToUtf8(record.fragment, escapes)};
 }
 
 }  // namespace
@@ -42,19 +54,14 @@ std::string CsvText(std::string_view gbk) {
 std::string_view FileHeader(Format format) {
     switch (format) {
         case Format::Tsv:
-            return "index\tphrase\tcount\tfragment\toutcome\n";
+            return "index\tphrase\tcount\toutcome\treason\ttime\thost\tfragment\n";
         case Format::Csv:
             // The byte-order mark tells a spreadsheet that the file is UTF-8.
             return "\xEF\xBB\xBF"
-                   "index,phrase,count,fragment,outcome\r\n";
+                   "index,phrase,count,outcome,reason,time,host,fragment\r\n";
         default:
             return "";
     }
-}
-
-std::string Outcome(const Record& record) {
-    if (record.ok) return "ok";
-    return (record.blocked ? "blocked: " : "failed: ") + std::string(record.failure);
 }
 
 std::string PhraseField(Format format, std::string_view phrase) {
@@ -63,24 +70,13 @@ std::string PhraseField(Format format, std::string_view phrase) {
             return GbkToUtf8(phrase, GbkEscapes::BytesAndBreaks);
         case Format::Csv:
             return CsvText(phrase);
-        default:
+        case Format::Jsonl:
             return GbkToUtf8(phrase, GbkEscapes::Bytes);
+        case Format::Log:
+        case Format::Xlsx:
+            break;
     }
-}
-
-std::vector<SheetColumn> SheetColumns() {
-    return {{"index", CellKind::Number, 8},
-            {"phrase", CellKind::Text, 24},
-            {"count", CellKind::Number, 14},
-            {"fragment", CellKind::Text, 40},
-            {"outcome", CellKind::Text, 24}};
-}
-
-std::vector<std::string> SheetCells(const Record& record) {
-    return {std::to_string(record.number), GbkToUtf8(record.phrase, GbkEscapes::ForPeople),
-            record.count ? std::to_string(*record.count) : std::string(),
-            GbkToUtf8(record.fragment, GbkEscapes::ForPeople),
-            GbkToUtf8(Outcome(record), GbkEscapes::ForPeople)};
+    return std::string(phrase);
 }
 
 std::string FormatRecord(Format format, const Record& record) {
@@ -88,41 +84,36 @@ std::string FormatRecord(Format format, const Record& record) {
         case Format::Log:
             return LogLine(record.phrase, record.fragment) + "\r\n";
         case Format::Tsv: {
-            std::string row = std::to_string(record.number);
-            for (const std::string& field :
-                 {PhraseField(format, record.phrase),
-                  record.count ? std::to_string(*record.count) : std::string(),
-                  GbkToUtf8(record.fragment, GbkEscapes::BytesAndBreaks),
-                  GbkToUtf8(Outcome(record), GbkEscapes::BytesAndBreaks)}) {
+            std::string row = std::to_string(record.index);
+            for (const std::string& field : TextFields(GbkEscapes::BytesAndBreaks, record)) {
                 row += '\t';
                 row += field;
             }
-            row += '\n';
-            return row;
+            return row + '\n';
         }
         case Format::Jsonl: {
-            // Keys in the order of the Tsv columns.
+            std::array<std::string, 7> text = TextFields(GbkEscapes::Bytes, record);
             nlohmann::ordered_json object;
-            object["index"] = record.number;
-            object["phrase"] = PhraseField(format, record.phrase);
+            object["index"] = record.index;
+            object["phrase"] = std::move(text[0]);
             object["count"] = record.count ? nlohmann::ordered_json(*record.count)
                                            : nlohmann::ordered_json(nullptr);
-            object["fragment"] = GbkToUtf8(record.fragment, GbkEscapes::Bytes);
-            object["outcome"] = GbkToUtf8(Outcome(record), GbkEscapes::Bytes);
+            object["outcome"] = std::move(text[2]);
+            object["reason"] = std::move(text[3]);
+            object["time"] = std::move(text[4]);
+            object["host"] = std::move(text[5]);
+            object["fragment"] = std::move(text[6]);
             return object.dump() + '\n';
         }
         case Format::Csv: {
             // For people: line breaks and tabs stay as they are, inside quotes, a backslash
-            // is a backslash, and bytes that are not GBK text are \xNN.
-            std::string row = std::to_string(record.number);
-            for (std::string field : {PhraseField(format, record.phrase),
-                                      record.count ? std::to_string(*record.count) : std::string(),
-                                      CsvText(record.fragment), CsvText(Outcome(record))}) {
+            // is a backslash, bytes that are not GBK text are \xNN, and no field is a formula.
+            std::string row = std::to_string(record.index);
+            for (std::string& field : TextFields(GbkEscapes::ForPeople, record)) {
                 row += ',';
-                row += CsvField(std::move(field));
+                row += CsvField(InertField(std::move(field)));
             }
-            row += "\r\n";
-            return row;
+            return row + "\r\n";
         }
         case Format::Xlsx:
             break;  // a sheet's cells, not bytes: SheetCells
@@ -130,4 +121,4 @@ std::string FormatRecord(Format format, const Record& record) {
     return {};
 }
 
-}  // namespace phrasecount::batch
+}  // namespace phrasecount::records
