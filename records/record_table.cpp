@@ -62,10 +62,10 @@ Result<void> SaveText(const std::string& path, Format format,
 }  // namespace
 
 std::vector<SheetColumn> SheetColumns() {
-    return {{"index", CellKind::Number, 8},   {"phrase", CellKind::Text, 24},
-            {"count", CellKind::Number, 14},  {"outcome", CellKind::Text, 10},
-            {"reason", CellKind::Text, 30},   {"time", CellKind::Time, 20},
-            {"host", CellKind::Text, 18},     {"fragment", CellKind::Text, 40}};
+    return {{"index", CellKind::Number, 8},  {"phrase", CellKind::Text, 24},
+            {"count", CellKind::Number, 14}, {"outcome", CellKind::Text, 10},
+            {"reason", CellKind::Text, 30},  {"time", CellKind::Time, 20},
+            {"host", CellKind::Text, 18},    {"fragment", CellKind::Text, 40}};
 }
 
 std::vector<std::string> SheetCells(const Record& record) {

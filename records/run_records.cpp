@@ -19,7 +19,8 @@ FetchResult PageKeepingFetch::Get(const std::string& address) {
 
 std::string RecordsPathOf(const std::string& journal_path) {
     std::string path = journal_path;
-    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".txt") == 0) path.resize(path.size() - 4);
+    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".txt") == 0)
+        path.resize(path.size() - 4);
     return path + ".jsonl";
 }
 

@@ -24,9 +24,7 @@ struct KeptRecord {
     Outcome outcome = Outcome::Ok;
     std::string reason, time, host, fragment;
 
-    Record View() const {
-        return {index, phrase, count, outcome, reason, time, host, fragment};
-    }
+    Record View() const { return {index, phrase, count, outcome, reason, time, host, fragment}; }
 };
 
 // The fetch of the run, keeping the last page it got so that its count and whether it was
