@@ -65,22 +65,28 @@ void Progress::Draw(const std::string& line) {
                             ? line.substr(0, static_cast<std::size_t>(columns - 1))
                             : line;
     std::string text = "\r" + shown;
-    if (escapes_) {
-        text += "\x1b[K";
-    } else if (drawn_ && drawn_width_ > shown.size()) {
+    if (!escapes_ && drawn_ && drawn_width_ > shown.size()) {
         const std::size_t blanks = drawn_width_ - shown.size();
         text += std::string(blanks, ' ') + std::string(blanks, '\b');
     }
     (void)WriteAll(fd_, text);  // a terminal that is gone is no matter: the records are
+    EraseRest();
     drawn_ = true;
     drawn_width_ = shown.size();
     StopRequests::SetLineOpen(true);
 }
 
+// A console is told through its own calls; a terminal by its sequence, where it takes one
+// (the blanks of Draw and Clear cover the rest where it does not).
+void Progress::EraseRest() {
+    if (!EraseRestOfConsoleRow(fd_) && escapes_) (void)WriteAll(fd_, "\x1b[K");
+}
+
 void Progress::Clear() {
     if (!drawn_) return;
-    (void)WriteAll(
-        fd_, escapes_ ? std::string("\r\x1b[K") : "\r" + std::string(drawn_width_, ' ') + "\r");
+    (void)WriteAll(fd_,
+                   escapes_ ? std::string("\r") : "\r" + std::string(drawn_width_, ' ') + "\r");
+    EraseRest();
     drawn_ = false;
     drawn_width_ = 0;
     StopRequests::SetLineOpen(false);

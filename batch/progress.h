@@ -24,6 +24,7 @@ class Progress {
   private:
     using Clock = std::chrono::steady_clock;
     void Draw(const std::string& line);
+    void EraseRest();
 
     int fd_;
     bool shown_;

@@ -8,6 +8,13 @@ std::string ErrorBoxText(std::string_view message) {
     return text;
 }
 
+std::string NoticeText(std::string_view message) {
+    std::string text = ErrorBoxText(message);
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    return text;
+}
+
 std::string ExceptionMessage(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);

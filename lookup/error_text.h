@@ -12,6 +12,9 @@ namespace phrasecount {
 // Whatever else reports these errors (the batch command on standard error) words them so too.
 std::string ErrorBoxText(std::string_view message);
 
+// The message as a notice words it: as the error box does, its first letter a capital.
+std::string NoticeText(std::string_view message);
+
 // The message of what a handler let escape, for the error box: its what(), or "Unknown
 // exception" for anything that is not a std::exception.
 std::string ExceptionMessage(std::exception_ptr error);

@@ -9,6 +9,9 @@
 namespace phrasecount {
 namespace {
 
+// What begins each message for standard error; a box has the program's name as its caption.
+constexpr std::string_view kProgramPrefix = "phrasecount: ";
+
 // Enough names for every run that can start within one millisecond.
 constexpr int kNameAttempts = 100;
 
@@ -119,6 +122,15 @@ void JournaledLog::AppendLine(std::string_view line) {
             report_ << appended.error() << std::endl;
         } catch (...) {
             // A report that cannot be said must not cost the run its line.
+        }
+        try {
+            if (tell_) {
+                std::string_view message = appended.error();
+                if (message.starts_with(kProgramPrefix))
+                    message.remove_prefix(kProgramPrefix.size());
+                tell_(message);
+            }
+        } catch (...) {
         }
     }
     pane_.AppendLine(line);

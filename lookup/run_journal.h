@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "elements.h"
 #include "platform/system.h"
@@ -86,17 +87,21 @@ class RunJournal {
 };
 
 // The log pane with the journal behind it: a line goes to the journal, then to the pane.
-// A journal failure is said on `report` and never reaches the pane or the run.
+// A journal failure is said on `report` and told through `tell` (the window's notice: a
+// program started from a menu has no terminal), once a run, and never reaches the pane or
+// the run. `tell` gets the message without the program's name.
 class JournaledLog final : public LogSink {
   public:
-    JournaledLog(LogSink& pane, RunJournal& journal, std::ostream& report)
-        : pane_(pane), journal_(journal), report_(report) {}
+    using Tell = std::function<void(std::string_view)>;
+    JournaledLog(LogSink& pane, RunJournal& journal, std::ostream& report, Tell tell = {})
+        : pane_(pane), journal_(journal), report_(report), tell_(std::move(tell)) {}
     void AppendLine(std::string_view line) override;
 
   private:
     LogSink& pane_;
     RunJournal& journal_;
     std::ostream& report_;
+    Tell tell_;
 };
 
 }  // namespace phrasecount

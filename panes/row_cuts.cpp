@@ -1,5 +1,7 @@
 #include "row_cuts.h"
 
+#include <algorithm>
+
 namespace phrasecount::panes {
 
 std::vector<int> RowCuts(const LineLayout& line, int shortest_word) {
@@ -37,6 +39,24 @@ std::vector<int> RowCuts(const LineLayout& line, int shortest_word) {
         at = end;
     }
     return cuts;
+}
+
+std::vector<int> WrappedRowStarts(const RowFit& line, int shortest_line) {
+    std::vector<int> starts;
+    const int size = line.Size();
+    if (size < shortest_line) return starts;
+    for (int at = 0;;) {
+        int end = at + std::clamp(line.Fitting(at), 1, size - at);
+        if (end >= size) return starts;
+        if (!line.IsBlank(end)) {
+            // Back to the start of the word that does not fit, unless it fills the row alone.
+            int word = end;
+            while (word > at && !line.IsBlank(word - 1)) --word;
+            if (word > at) end = word;
+        }
+        starts.push_back(end);
+        at = end;
+    }
 }
 
 }  // namespace phrasecount::panes

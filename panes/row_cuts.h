@@ -39,4 +39,29 @@ inline constexpr int kShortestCutWord = 4096;
 // first row) and the start of each of its rows after the first. Ascending, none at 0.
 std::vector<int> RowCuts(const LineLayout& line, int shortest_word = kShortestCutWord);
 
+// A system edit box (Windows', Wine's) lays a line out in time that grows with the square
+// of its length, whatever its words: it measures each row with the whole rest of the line,
+// and takes tens of seconds for 20,000 characters. It takes a row end of its own (a soft
+// line break) as the end of a line, though, and a line of one row costs the row. So a long
+// line goes to such a box with a row end wherever its own wrapping would end a row: after
+// the last blank that fits, or where the row is full when no blank does. The rows are the
+// box's to measure.
+class RowFit {
+  public:
+    virtual ~RowFit() = default;
+    virtual int Size() const = 0;
+    virtual bool IsBlank(int at) const = 0;
+    // How many characters from `from` fit in one row.
+    virtual int Fitting(int from) const = 0;
+};
+
+// Lines shorter than this, in characters, are left to the box: their cost is small.
+inline constexpr int kShortestCutLine = 1024;
+
+// Where the rows of a line of `shortest_line` characters or more start: ascending, none at
+// 0; nothing for a shorter line. A row holds at least one character; the blanks after a
+// full row start the next one (a row that ended in them would be wider than the box, which
+// would wrap it again).
+std::vector<int> WrappedRowStarts(const RowFit& line, int shortest_line = kShortestCutLine);
+
 }  // namespace phrasecount::panes

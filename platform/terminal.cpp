@@ -74,6 +74,17 @@ int TerminalColumns(int descriptor) {
     return info.srWindow.Right - info.srWindow.Left + 1;
 }
 
+bool EraseRestOfConsoleRow(int descriptor) {
+    const HANDLE console = HandleOf(descriptor);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!IsConsoleHandle(console) || !GetConsoleScreenBufferInfo(console, &info)) return false;
+    const DWORD length = static_cast<DWORD>(info.dwSize.X - info.dwCursorPosition.X);
+    DWORD done = 0;
+    FillConsoleOutputCharacterW(console, L' ', length, info.dwCursorPosition, &done);
+    FillConsoleOutputAttribute(console, info.wAttributes, length, info.dwCursorPosition, &done);
+    return true;
+}
+
 // WriteAll hands a console characters decoded from GBK, whatever its code page, so GBK is
 // what the program's text for it is to be in.
 std::string LocaleCodeset() { return "GBK"; }
@@ -122,6 +133,8 @@ int TerminalColumns(int descriptor) {
     if (::ioctl(descriptor, TIOCGWINSZ, &size) != 0) return 0;
     return size.ws_col;
 }
+
+bool EraseRestOfConsoleRow(int) { return false; }
 
 std::string LocaleCodeset() {
     // The locale of the environment, read without changing the program's own.

@@ -20,6 +20,11 @@ bool SameTerminal(int first, int second);
 // The terminal's width in columns; 0 when the descriptor is no terminal or does not say.
 int TerminalColumns(int descriptor);
 
+// Blanks the rest of the cursor's row without moving the cursor, on a Windows console:
+// what "ESC [ K" does on a terminal, which a console takes as more text when the row is
+// nearly full (it then scrolls). False, and nothing done, for anything else.
+bool EraseRestOfConsoleRow(int descriptor);
+
 // The character set of the user's locale as the C library names it ("UTF-8", "GBK", ...).
 // On Windows "GBK": WriteAll gives a console characters, whatever its code page.
 std::string LocaleCodeset();

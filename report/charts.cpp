@@ -148,11 +148,10 @@ std::string RankCurveChart(const std::vector<const Record*>& ranked) {
     return svg + "</svg>";
 }
 
-std::string SpreadChart(const std::vector<const Record*>& ranked) {
+std::string SpreadChart(const std::vector<std::uint64_t>& counts) {
     // Bin 0: a count of 0; bin b: counts from 10^(b-1) to below 10^b.
     std::vector<std::size_t> bins(1, 0);
-    for (const Record* record : ranked) {
-        std::uint64_t count = CountOf(record);
+    for (std::uint64_t count : counts) {
         std::size_t bin = 0;
         while (count > 0) {
             count /= 10;

@@ -12,8 +12,8 @@ namespace phrasecount::report {
 // `ranked`: the counted phrases' records, the largest count first.
 std::string TopBarsChart(const std::vector<const Record*>& ranked);
 std::string RankCurveChart(const std::vector<const Record*>& ranked);
-// `counts`: every counted phrase's count.
-std::string SpreadChart(const std::vector<const Record*>& ranked);
+// `counts`: every counted phrase's count, in any order.
+std::string SpreadChart(const std::vector<std::uint64_t>& counts);
 
 // The later run's counts against the earlier's, for the phrases both counted.
 std::string ScatterChart(const Comparison& comparison, const std::string& before_name,

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "gbk/to_utf8.h"
 #include "platform/output_file.h"
@@ -57,21 +58,29 @@ Result<Run> ReadRun(const std::string& path) {
 }
 
 Result<void> WriteReport(const std::vector<Run>& runs, const std::string& path) {
-    const std::string page = ReportPage(runs);
+    // The first write that fails is the one whose reason is told; nothing is written after.
+    std::optional<std::string> failed;
+    const auto write_to = [&failed](int descriptor) {
+        return [&failed, descriptor](std::string_view piece) {
+            if (failed) return;
+            if (auto written = WriteAll(descriptor, piece, TextCode::Utf8); !written) {
+                failed = written.error();
+            }
+        };
+    };
     if (path == "-") {
-        if (auto written = WriteAll(1, page, TextCode::Utf8); !written) {
-            return Fail("The report could not be written to standard output: " + written.error());
-        }
+        WriteReportPage(runs, write_to(1));
+        if (failed) return Fail("The report could not be written to standard output: " + *failed);
         return {};
     }
     const std::string part = path + ".part";
     const OutputFile file = OpenOutputFile(part, -1);
     if (!file) return Fail("The report cannot be written to " + path + ": " + file.error().reason);
-    const auto written = WriteAll(*file, page, TextCode::Utf8);
+    WriteReportPage(runs, write_to(*file));
     CloseOutputFile(*file);
-    if (!written) {
+    if (failed) {
         RemoveFile(part);
-        return Fail("The report could not be written to " + path + ": " + written.error());
+        return Fail("The report could not be written to " + path + ": " + *failed);
     }
     if (auto placed = PutFileInPlace(part, path); !placed) {
         RemoveFile(part);

@@ -6,6 +6,7 @@
 
 #include "charts.h"
 #include "html_text.h"
+#include "in_parts.h"
 #include "report/page_assets.h"
 
 namespace phrasecount::report {
@@ -204,33 +205,56 @@ struct Row {
     std::optional<std::uint64_t> before;
 };
 
-void AppendRows(std::string& html, const std::vector<Row>& rows, bool runs) {
-    html += "<script type=\"application/json\" id=\"rows\">[";
-    bool first = true;
-    for (const Row& row : rows) {
-        const Record& record = *row.record;
-        html += first ? "[" : ",\n[";
-        first = false;
-        html += std::to_string(record.index);
-        html += ',';
-        AppendJsonString(html, record.phrase);
-        html += ',';
-        AppendNumber(html, record.count);
-        html += ',';
-        html += static_cast<char>('0' + static_cast<int>(record.outcome));
-        html += ',';
-        AppendJsonString(html, record.reason);
-        html += ',';
-        AppendJsonString(html, record.time);
-        html += ',';
-        AppendJsonString(html, record.fragment);
-        if (runs) {
-            html += ',';
-            AppendNumber(html, row.before);
-        }
-        html += ']';
+// The rows' data from `begin` to `end`, each row after a comma but the very first.
+std::string RowsData(const std::vector<Row>& rows, std::size_t begin, std::size_t end, bool runs) {
+    std::string data;
+    std::size_t room = 0;
+    for (std::size_t i = begin; i < end; ++i) {
+        const Record& record = *rows[i].record;
+        room += record.phrase.size() + record.reason.size() + record.time.size() +
+                record.fragment.size() + 64;
     }
-    html += "]</script>\n";
+    data.reserve(room);
+    for (std::size_t i = begin; i < end; ++i) {
+        const Record& record = *rows[i].record;
+        data += i == 0 ? "[" : ",\n[";
+        data += std::to_string(record.index);
+        data += ',';
+        AppendJsonString(data, record.phrase);
+        data += ',';
+        AppendNumber(data, record.count);
+        data += ',';
+        data += static_cast<char>('0' + static_cast<int>(record.outcome));
+        data += ',';
+        AppendJsonString(data, record.reason);
+        data += ',';
+        AppendJsonString(data, record.time);
+        data += ',';
+        AppendJsonString(data, record.fragment);
+        if (runs) {
+            data += ',';
+            AppendNumber(data, rows[i].before);
+        }
+        data += ']';
+    }
+    return data;
+}
+
+// A million rows are some hundred megabytes of text: parts of them are made side by side,
+// and each goes out as it is, never all of them in one piece.
+void WriteRows(const PageSink& out, const std::vector<Row>& rows, bool runs) {
+    const std::size_t parts = PartsFor(rows.size(), 50000);
+    std::vector<std::string> data(parts);
+    const auto bound = [&](std::size_t part) { return rows.size() * part / parts; };
+    InParts(parts, [&](std::size_t part) {
+        data[part] = RowsData(rows, bound(part), bound(part + 1), runs);
+    });
+    out("<script type=\"application/json\" id=\"rows\">[");
+    for (std::string& part : data) {
+        out(part);
+        part = std::string();
+    }
+    out("]</script>\n");
 }
 
 std::string TableSection(bool runs) {
@@ -262,7 +286,7 @@ std::string TableSection(bool runs) {
 
 }  // namespace
 
-std::string ReportPage(const std::vector<Run>& runs) {
+void WriteReportPage(const std::vector<Run>& runs, const PageSink& out) {
     const bool several = runs.size() >= 2;
     std::vector<PhraseHistory> histories;
     std::vector<Row> rows;
@@ -287,25 +311,24 @@ std::string ReportPage(const std::vector<Run>& runs) {
     for (const Row& row : rows) {
         if (row.record->count) keys.push_back({*row.record->count, row.record->index, row.record});
     }
-    std::sort(keys.begin(), keys.end(), [](const Ranked& a, const Ranked& b) {
+    SortInParts(keys, [](const Ranked& a, const Ranked& b) {
         if (a.count != b.count) return a.count > b.count;
         if (a.index != b.index) return a.index < b.index;
         return a.record < b.record;
     });
     std::vector<const Record*> ranked;
+    std::vector<std::uint64_t> counts;
     ranked.reserve(keys.size());
-    for (const Ranked& key : keys) ranked.push_back(key.record);
+    counts.reserve(keys.size());
+    for (const Ranked& key : keys) {
+        ranked.push_back(key.record);
+        counts.push_back(key.count);
+    }
     keys = {};
 
     std::string names;
     for (const Run& run : runs) names += (names.empty() ? "" : ", ") + run.name;
-    std::size_t text = 0;  // what the rows' data holds, for room made once
-    for (const Row& row : rows) {
-        text += row.record->phrase.size() + row.record->reason.size() + row.record->time.size() +
-                row.record->fragment.size() + 64;
-    }
     std::string html;
-    html.reserve(text + sizeof kPageScript + sizeof kPageStyle + 256 * 1024);
     html +=
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
@@ -331,15 +354,22 @@ std::string ReportPage(const std::vector<Run>& runs) {
                 "</h3>" + TopBarsChart(ranked) + "<h3>All " + Grouped(ranked.size()) +
                 ", by rank</h3>" + RankCurveChart(ranked) + "</section>\n";
         html += "<section id=\"spread-section\"><h2>How the counts spread</h2>" +
-                SpreadChart(ranked) + "</section>\n";
+                SpreadChart(counts) + "</section>\n";
     }
     if (several) html += ChangeSection(runs, histories) + "\n";
     html += TableSection(several) + "\n";
-    AppendRows(html, rows, several);
-    html += "<script>";
-    html += kPageScript;
-    html += "</script>\n</body>\n</html>\n";
-    return html;
+    out(html);
+    html = {};
+    WriteRows(out, rows, several);
+    out("<script>");
+    out(kPageScript);
+    out("</script>\n</body>\n</html>\n");
+}
+
+std::string ReportPage(const std::vector<Run>& runs) {
+    std::string page;
+    WriteReportPage(runs, [&page](std::string_view piece) { page += piece; });
+    return page;
 }
 
 }  // namespace phrasecount::report

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runs.h"
@@ -13,5 +15,10 @@ namespace phrasecount::report {
 // Content-Security-Policy lets nothing be loaded and no script run but its own. The same
 // runs give the same bytes on every system.
 std::string ReportPage(const std::vector<Run>& runs);
+
+// The same page, piece by piece as it is made: the page of a million records is some
+// hundred megabytes, which need not be in memory at once.
+using PageSink = std::function<void(std::string_view piece)>;
+void WriteReportPage(const std::vector<Run>& runs, const PageSink& out);
 
 }  // namespace phrasecount::report

@@ -74,6 +74,7 @@ RunSummary Summarize(const Run& run) {
 }
 
 void OrderRuns(std::vector<Run>& runs) {
+    if (runs.size() < 2) return;
     std::vector<std::string> firsts;
     for (const Run& run : runs) firsts.push_back(Summarize(run).first_time);
     std::vector<std::size_t> order(runs.size());

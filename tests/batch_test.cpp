@@ -21,6 +21,7 @@
 #include "gbk/to_utf8.h"
 #include "lookup/error_text.h"
 #include "lookup/search_host.h"
+#include "lookup/verification.h"
 #include "records/record.h"
 #include "tests/batch_support.h"
 #include "tests/environment.h"
@@ -523,6 +524,25 @@ TEST_F(BatchTest, PagesOfEveryEraGiveTheirCountsAndVerificationIsBlocked) {
                         "verification (百度安全验证)\t"),
               std::string::npos)
         << rows;
+}
+
+// The results page's title repeats the phrase: phrases that name the verification page get
+// their counts, and three of them in a row do not end the run as verification would.
+TEST_F(BatchTest, PhrasesThatNameTheVerificationPageGetTheirCounts) {
+    const std::string verification(kVerificationTitle);
+    const std::vector<std::string> phrases = {
+        verification + "\xC2\xEB",                          // 百度安全验证码
+        verification + "\xD4\xF5\xC3\xB4\xB9\xD8\xB1\xD5",  // 百度安全验证怎么关闭
+        verification};
+    const auto out = dir.path() / "out.tsv";
+    EXPECT_EQ(Run({WritePhrases(phrases), "-f", "tsv", "-o", out.string()}), 0) << err;
+    const std::string rows = ReadAll(out);
+    for (const std::string& phrase : phrases)
+        EXPECT_NE(rows.find("\t" + std::to_string(standin::CountFor(phrase)) + "\t"),
+                  std::string::npos)
+            << rows;
+    EXPECT_EQ(rows.find("blocked"), std::string::npos) << rows;
+    EXPECT_EQ(service.server().requests().size(), 3u);
 }
 
 // Three verification pages in a row end the run politely: nothing more is asked of the

@@ -4,7 +4,8 @@
 # list whose name is typed in Chinese characters, under a Chinese (936) and an English
 # (1252) system code page; Ctrl+C as STOP (130) and the run resumed to the same file; a
 # second Ctrl+C ending it at once; messages naming GBK paths, on a file and on a console;
-# the progress line on a console; a second run on the output of one under way refused.
+# the progress line on a console, a narrow one too; a second run on the output of one under
+# way refused.
 #
 #   batch_windows_test.sh PHRASECOUNT-BATCH.EXE DEBIAN-BUILD
 # with WINEPREFIX and LOCPATH as tools/wine_setup.sh makes them.
@@ -154,6 +155,21 @@ grep -qF '[K' <<<"$shown" && fail "the console showed the erase sequence as text
 grep -qF "phrasecount-batch: $phrases of $phrases phrases done" <<<"$shown" ||
     fail "no summary line on the console: $(cat -v progress.out)"
 cmp debian.log progress.log || fail "the records written beside a progress line differ"
+# On a console of 40 columns, the narrowest a user keeps, the progress line is redrawn in
+# its one row, with or without a TERM that takes sequences: each phrase's redraw scrolling a
+# row would leave a row per phrase. The console as tmux shows it.
+for term in xterm ''; do
+    tmux -L "phrasecount-$$" new-session -d -x 40 -y 20 \
+        "cd '$work' && LC_ALL=en_US.UTF-8 TERM='$term' wine '$exe' --host '$host' -o narrow.log '$list'; echo finished; sleep 60"
+    for _ in $(seq 150); do
+        tmux -L "phrasecount-$$" capture-pane -p >narrow.out
+        grep -qx finished narrow.out && break
+        sleep 0.2
+    done
+    tmux -L "phrasecount-$$" kill-server
+    rows=$(grep -c '^phrase ' narrow.out || true)
+    [[ $rows -eq 1 ]] || fail "TERM='$term': the progress line took $rows rows of a 40-column console: $(cat narrow.out)"
+done
 # A second run on the output of a run under way is refused (2) before it touches it, and
 # says that another program holds it; the first run's records stay whole.
 before=$(requests)

@@ -23,6 +23,7 @@ inline const PageCase kRealPages[] = {
     {"count_2013_returned_gbk.html", 8509},    {"count_2013_results_gbk.html", 4050},
     {"count_2015_utf8.html", 100000000},       {"count_2019_utf8.html", 1240000},
     {"count_2020_decoys_utf8.html", 72900000}, {"verify_2020_utf8.html", std::nullopt},
+    {"count_2015_literal_utf8.html", 4710},    {"none_2018_utf8.html", 0},
 };
 
 }  // namespace phrasecount::testing_support

@@ -20,43 +20,51 @@ using testing_support::TempDir;
 // What a record reads as, compactly: phrase|count|outcome|reason|time|host|fragment.
 std::string Shape(const Record& r) {
     return std::to_string(r.index) + '|' + r.phrase + '|' +
-           (r.count ? std::to_string(*r.count) : "-") + '|' + OutcomeName(r.outcome) + '|' +
-           r.reason + '|' + r.time + '|' + r.host + '|' + r.fragment;
+           (r.count ? std::to_string(*r.count) : "-") + '|' + std::string(OutcomeName(r.outcome)) +
+           '|' + r.reason + '|' + r.time + '|' + r.host + '|' + r.fragment;
 }
 
-TEST(ReportRecords, ReadsEachFormatOfTheRecordShape) {
+constexpr char kTsvHeader[] = "index\tphrase\tcount\toutcome\treason\ttime\thost\tfragment\n";
+constexpr char kCsvHeader[] = "index,phrase,count,outcome,reason,time,host,fragment\r\n";
+
+std::string JsonLine(int index, std::string_view rest) {
+    return "{\"index\":" + std::to_string(index) + ",\"phrase\":\"p" + std::to_string(index) +
+           "\"," + std::string(rest) + "}\n";
+}
+constexpr char kOk[] =
+    "\"count\":5,\"outcome\":\"ok\",\"reason\":\"\",\"time\":\"2026-12-17T19:30:05Z\","
+    "\"host\":\"h\",\"fragment\":\"f\"";
+
+TEST(ReportRecords, TellsTheFormatFromTheBytes) {
     const struct {
         const char* name;
         std::string bytes;
         std::vector<std::string> shapes;
     } cases[] = {
         {"tsv",
-         "index\tphrase\tcount\toutcome\treason\ttime\thost\tfragment\n"
-         "1\t苹果\t4710000\tok\t\t2026-12-17T19:30:05Z\th:8080\t网页约4,710,000篇\n"
-         "2\ta\\tb\t\tno count\tthe page states no count\t2026-12-17T19:30:06Z\th\t\n",
+         std::string(kTsvHeader) +
+             "1\t苹果\t4710000\tok\t\t2026-12-17T19:30:05Z\th:8080\t网页约4,710,000篇\n"
+             "2\ta\\tb\t\tno count\tthe page states no count\t2026-12-17T19:30:06Z\th\t\n",
          {"1|苹果|4710000|ok||2026-12-17T19:30:05Z|h:8080|网页约4,710,000篇",
           "2|a\\tb|-|no count|the page states no count|2026-12-17T19:30:06Z|h|"}},
-        {"csv with quoted commas, quotes and line breaks, CR LF",
-         "index,phrase,count,outcome,reason,time,host,fragment\r\n"
-         "1,\"a,\"\"b\"\"\nc\",7,ok,,2026-12-17T19:30:05Z,h,x\r\n"
-         "2,d,,failed,\"timed out, twice\",2026-12-17T19:30:06Z,h,\r\n",
+        {"csv with quoted commas, quotes and line breaks, behind a byte order mark",
+         "\xEF\xBB\xBF" + std::string(kCsvHeader) +
+             "1,\"a,\"\"b\"\"\nc\",7,ok,,2026-12-17T19:30:05Z,h,x\r\n"
+             "2,d,,failed,\"timed out, twice\",2026-12-17T19:30:06Z,h,\r\n",
          {"1|a,\"b\"\nc|7|ok||2026-12-17T19:30:05Z|h|x",
           "2|d|-|failed|timed out, twice|2026-12-17T19:30:06Z|h|"}},
-        {"jsonl, keys in any order, a blank line",
+        {"jsonl, keys in any order, a last line cut short",
          "{\"phrase\":\"<b>\",\"index\":3,\"count\":null,\"outcome\":\"blocked\","
          "\"reason\":\"verification page\",\"time\":\"2026-12-17T19:30:05Z\",\"host\":\"h\","
-         "\"fragment\":\"\"}\n\n"
-         "{\"index\":4,\"phrase\":\"x\",\"count\":18446744073709551615,\"outcome\":\"ok\","
-         "\"reason\":\"\",\"time\":\"t\",\"host\":\"h\",\"fragment\":\"f\"}\n",
+         "\"fragment\":\"\"}\n" +
+             JsonLine(4,
+                      "\"count\":18446744073709551615,\"outcome\":\"ok\",\"reason\":\"\","
+                      "\"time\":\"t\",\"host\":\"h\",\"fragment\":\"f\"") +
+             "{\"index\":5,\"phr",
          {"3|<b>|-|blocked|verification page|2026-12-17T19:30:05Z|h|",
-          "4|x|18446744073709551615|ok||t|h|f"}},
-        {"the columns the batch wrote before its outcome had a reason of its own",
-         "index\tphrase\tcount\tfragment\toutcome\n1\ta\t5\tf\tok\n2\tb\t\t\tfailed: timed out\n",
-         {"1|a|5|ok||||f", "2|b|-|failed|timed out|||"}},
-        {"a byte order mark, columns in another order",
-         "\xEF\xBB\xBFphrase,count\nq,12\n",
-         {"0|q|12|ok||||"}},
+          "4|p4|18446744073709551615|ok||t|h|f"}},
         {"nothing at all", "", {}},
+        {"a header row only", kTsvHeader, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -69,23 +77,21 @@ TEST(ReportRecords, ReadsEachFormatOfTheRecordShape) {
 }
 
 TEST(ReportRecords, RefusesWhatIsNoRecordSayingWhere) {
+    const std::string not_records(records::kNotRecords);
     const struct {
         std::string bytes;
-        const char* reason;
+        std::string reason;
     } cases[] = {
-        {"index\tphrase\tcount\n1\ta\t12x\n", "line 2: the count \"12x\" is not plain digits"},
-        {"index\tphrase\tcount\n1\ta\n", "line 2: it has 2 fields where the header row has 3"},
-        {"index,phrase,count,outcome\n1,a,5,ok\n2,b,,maybe\n",
-         "line 3: the outcome \"maybe\" is none of ok, no count, failed, blocked"},
-        {"phrase,count,outcome\na,,ok\n", "line 2: it is ok but has no count"},
-        {"phrase,count,outcome\na,5,failed\n", "line 2: it has a count but is not ok"},
-        {"phrase,count\n\"a,5\n", "line 2: a quoted field is not closed"},
-        {"{\"phrase\":\"a\",\"count\":5}\n{\"phrase\":\"b\",\"count\":5\n",
-         "line 2: it is not a JSON object"},
-        {"{\"phrase\":\"a\",\"count\":-5}\n", "line 1: its count is not a whole number"},
-        {"{\"phrase\":7,\"count\":5}\n", "line 1: its phrase is not a string"},
-        {"{\"count\":5}\n", "line 1: it has no phrase"},
-        {"index,count\n1,5\n", "line 1: the header row names no phrase column"},
+        {std::string(kTsvHeader) + "1\ta\t5\tok\t\tt\th\tf\n2\ta\t12x\tok\t\tt\th\tf\n",
+         "line 3: " + not_records},
+        {JsonLine(1, kOk) + JsonLine(2, kOk) + "\n" + JsonLine(4, kOk), "line 3: " + not_records},
+        {JsonLine(1, kOk) + JsonLine(2,
+                                     "\"count\":-5,\"outcome\":\"ok\",\"reason\":\"\","
+                                     "\"time\":\"t\",\"host\":\"h\",\"fragment\":\"f\""),
+         "line 2: " + not_records},
+        {std::string(kCsvHeader) + "1,a,5,maybe,,t,h,f\r\n", not_records},
+        {"index\tphrase\tcount\tfragment\toutcome\n1\ta\t5\tf\tok\n",
+         std::string(records::kOldShape)},
         {"just words\n",
          "it is neither TSV, CSV nor JSONL records (its first line: \"just words\")"},
     };
@@ -97,12 +103,40 @@ TEST(ReportRecords, RefusesWhatIsNoRecordSayingWhere) {
     }
 }
 
+TEST(ReportRecords, ALargeFileReadsInPartsAsInOne) {
+    // Past some megabytes the lines are read in parts side by side: every record once, in
+    // order, and a bad line told by its number in the file.
+    std::string bytes;
+    const int lines = 200000;
+    for (int i = 1; i <= lines; ++i) {
+        bytes += JsonLine(i, "\"count\":" + std::to_string(i * 3) +
+                                 ",\"outcome\":\"ok\",\"reason\":\"\",\"time\":"
+                                 "\"2026-12-17T19:30:05Z\",\"host\":\"h\",\"fragment\":"
+                                 "\"about so many pages, and then some more text, and more\"");
+    }
+    ASSERT_GT(bytes.size(), 32u << 20);
+    const auto records = ReadRecords(bytes);
+    ASSERT_TRUE(records) << records.error();
+    ASSERT_EQ(records->size(), static_cast<std::size_t>(lines));
+    for (int i = 0; i < lines; ++i) {
+        ASSERT_EQ((*records)[i].index, i + 1);
+        ASSERT_EQ((*records)[i].count, static_cast<std::uint64_t>(i + 1) * 3);
+    }
+    bytes.replace(bytes.rfind("{\"index\":199990,"), 1, "[");
+    const auto refused = ReadRecords(bytes);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "line 199990: " + std::string(records::kNotRecords));
+}
+
 TEST(ReportRecords, RunsAreOrderedByTheirTimeAndNamedByTheirFile) {
     TempDir folder;
-    const auto later = folder.Write(
-        "later.jsonl", "{\"phrase\":\"a\",\"count\":5,\"time\":\"2026-12-18T00:00:00Z\"}\n");
-    const auto earlier =
-        folder.Write("earlier.csv", "phrase,count,time\na,7,2026-12-17T23:59:59Z\n");
+    const auto later =
+        folder.Write("later.jsonl",
+                     "{\"index\":1,\"phrase\":\"a\",\"count\":5,\"outcome\":\"ok\","
+                     "\"reason\":\"\",\"time\":\"2026-12-18T00:00:00Z\",\"host\":\"h\","
+                     "\"fragment\":\"\"}\n");
+    const auto earlier = folder.Write(
+        "earlier.csv", std::string(kCsvHeader) + "1,a,7,ok,,2026-12-17T23:59:59Z,h,\r\n");
     std::vector<report::Run> runs;
     for (const auto& path : {later, earlier}) {
         auto run = ReadRun(path.string());

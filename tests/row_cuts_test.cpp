@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,39 @@ TEST(RowCuts, OnlyLongWordsWiderThanARowAreCutWhereTheirRowsStart) {
              Case{"two words", word + " " + word, 10, {10, 20, 26, 36, 46}},
          }) {
         EXPECT_EQ(RowCuts(FixedWidthLine(c.line, c.width), 10), c.cuts) << c.name;
+    }
+}
+
+// Every character one unit wide, rows `width` wide.
+class FixedWidthRows final : public RowFit {
+  public:
+    FixedWidthRows(std::string text, int width) : text_(std::move(text)), width_(width) {}
+    int Size() const override { return static_cast<int>(text_.size()); }
+    bool IsBlank(int at) const override { return text_[static_cast<std::size_t>(at)] == ' '; }
+    int Fitting(int from) const override { return std::min(width_, Size() - from); }
+
+  private:
+    std::string text_;
+    int width_;
+};
+
+TEST(WrappedRowStarts, LongLinesEndEachRowAfterItsLastFittingBlankOrWhereFull) {
+    struct Case {
+        const char* name;
+        std::string line;
+        int width;
+        std::vector<int> starts;
+    };
+    for (const Case& c : {
+             Case{"shorter than the rule", "ab", 1, {}},
+             Case{"one row", "abcd efgh ij", 20, {}},
+             Case{"words", "abcd efgh ijkl", 6, {5, 10}},
+             Case{"a word that fills a row alone", "abcdefghijkl", 5, {5, 10}},
+             Case{"a long word after a short one", "ab cdefghijkl", 5, {3, 8}},
+             Case{"blanks after a full row start the next", "abcde   fgh", 5, {5, 8}},
+             Case{"a row one character wide", "abc", 0, {1, 2}},
+         }) {
+        EXPECT_EQ(WrappedRowStarts(FixedWidthRows(c.line, c.width), 3), c.starts) << c.name;
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QMetaObject>
 #include <QTest>
 #include <cstdlib>
@@ -117,21 +118,48 @@ TEST_F(JournalTest, TheTenthFailuresLineIsInTheJournal) {
     EXPECT_NE(LoggedLines().find("p10:"), std::string::npos);
 }
 
+// The notices showing: message boxes that are not modal.
+std::vector<QMessageBox*> Notices() {
+    std::vector<QMessageBox*> found;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box != nullptr && box->isVisible() && !box->isModal()) found.push_back(box);
+    }
+    return found;
+}
+
 // Root passes permission bits, so a file in the folder's place is what stops the journal.
-TEST_F(JournalTest, AJournalThatCannotBeWrittenIsSaidOnStandardErrorAndTheRunGoesOn) {
+// A program started from a menu has no terminal: the window tells of it, once a run,
+// without a modal box that would hold the run up.
+TEST_F(JournalTest, AJournalThatCannotBeWrittenIsToldInTheWindowOnceAndTheRunGoesOn) {
     std::ofstream(dir.path() / "phrasecount") << "in the way";
     SetPhrases({"a", "b", "c"});
     ErrorBoxWatcher boxes(form.get());
-    testing::internal::CaptureStderr();
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
-    const std::string said = testing::internal::GetCapturedStderr();
+    for (int run = 1; run <= 2; ++run) {
+        testing::internal::CaptureStderr();
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        const std::string said = testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(fetch.addresses.size(), 3u);
-    const std::string logged = LoggedLines();
-    EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 3);
-    EXPECT_TRUE(boxes.seen.empty());
-    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-    EXPECT_NE(said.find(Runs().string()), std::string::npos) << said;
+        EXPECT_EQ(fetch.addresses.size(), 3u * run);
+        const std::string logged = LoggedLines();
+        EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 3 * run);
+        EXPECT_TRUE(boxes.seen.empty());
+        // Once (the test platform may add lines of its own).
+        const std::string report =
+            "phrasecount: cannot write the run's journal \"" + Runs().string();
+        EXPECT_NE(said.find(report), std::string::npos) << said;
+        EXPECT_EQ(said.find(report, said.find(report) + 1), std::string::npos) << said;
+        const std::vector<QMessageBox*> notices = Notices();
+        ASSERT_EQ(notices.size(), 1u) << "run " << run;
+        const std::string told = notices[0]->text().toStdString();
+        EXPECT_EQ(told.rfind("Cannot write the run's journal \"" + Runs().string(), 0), 0u) << told;
+        EXPECT_EQ(told.back(), '.') << told;
+        EXPECT_EQ(notices[0]->icon(), QMessageBox::Warning);
+        EXPECT_EQ(notices[0]->windowTitle(), QString::fromStdString(toolkit::Application->Title()));
+    }
+    Notices()[0]->button(QMessageBox::Ok)->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(Notices().empty());
 }
 
 }  // namespace

@@ -109,7 +109,9 @@ void TForm1::Button1Click() {
     phrasecount::RunProgress::Run progress(run_progress_);
     // Every line goes to the run's journal too; a nested run writes to its outer run's.
     const phrasecount::RunJournal::Run journal_run(journal_);
-    phrasecount::JournaledLog log(log_pane_, journal_, std::cerr);
+    phrasecount::JournaledLog log(log_pane_, journal_, std::cerr, [](std::string_view message) {
+        phrasecount::toolkit::ShowNotice(message);
+    });
     // And each phrase's record, read from the page the fetch got, as the batch reads it.
     phrasecount::records::PageKeepingFetch fetch(fetcher);
     phrasecount::records::RunRecorder recorder(records_, fetch, search_host_, &progress, std::cerr);

@@ -1,9 +1,10 @@
 // phrasecount-window-bench: the window's controls under Wine beside the stock ones. The log
 // pane a line at a time to 100,000 lines beside a stock edit box appending at its end; the
 // result pane's part of a step with pages of 100 KB, 1 MB and 4 MB beside a stock edit
-// box's SetWindowText; a million phrases read from a file into the phrase list (owner
-// data) and painted, beside a stock list box given them one by one. Prints milliseconds;
-// bench/windows/bench.sh runs it under Xvfb and Wine.
+// box's SetWindowText; a line of one long word (a count of 20,000 to 2,000,000 digits) in
+// the log pane and as a one-line page in the result pane; a million phrases read from a file into
+// the phrase list (owner data) and painted, beside a stock list box given them one by one. Prints
+// milliseconds; bench/windows/bench.sh runs it under Xvfb and Wine.
 #include <windows.h>
 
 #include <chrono>
@@ -162,6 +163,21 @@ int main() {
         Pump();
         std::printf("page of %zu KB: result pane %.1f ms, stock edit box %.1f ms\n", size >> 10,
                     ours, Milliseconds(start));
+    }
+    // A count fragment that is one long word: the log line and, as a page, in the result
+    // pane (its first screens), each drawn.
+    for (std::size_t digits : {std::size_t{20000}, std::size_t{300000}, std::size_t{2000000}}) {
+        std::string line = "big:\xCD\xF8\xD2\xB3\xD4\xBC";
+        for (std::size_t i = 0; i < digits; ++i) line += static_cast<char>('0' + i % 10);
+        start = Clock::now();
+        form->log->AppendLine(line);
+        Pump();
+        const double logged = Milliseconds(start);
+        start = Clock::now();
+        form->result->SetText(line);
+        Pump();
+        std::printf("one word of %zu digits: log pane %.1f ms, result pane %.1f ms\n", digits,
+                    logged, Milliseconds(start));
     }
     ListBench(*form, 1000000);
     phrasecount::toolkit::Application->Finalize();

@@ -11,11 +11,18 @@
 //   phrasecount-probe OUT topindex     the phrase list's top row
 //   phrasecount-probe OUT count        how many rows the phrase list has
 //   phrasecount-probe OUT close        posts WM_CLOSE to the main window
+//   phrasecount-probe OUT rows N       the N-th control's (an edit box's) width for text, then
+//                                      its first 400 rows: where each starts, how many
+//                                      characters it holds, the x of its last one and of its
+//                                      first blank (-1 for none), its text in UTF-8
+//   phrasecount-probe OUT resources EXE  the program file's FileDescription, then a line
+//                                      each for the manifest and the icon it carries
 //
 // Writes what it found to OUT as raw bytes; exit status 1 when it found nothing.
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -87,12 +94,74 @@ bool ErrorBox(std::string& found, int attempts) {
     return false;
 }
 
+// How an edit box wrapped its text: how far to its right each row reaches and where its
+// first word ends.
+std::string Rows(HWND edit) {
+    RECT client{};
+    GetClientRect(edit, &client);
+    const auto margins = static_cast<DWORD>(SendMessageW(edit, EM_GETMARGINS, 0, 0));
+    std::string found =
+        std::to_string(client.right - client.left - LOWORD(margins) - HIWORD(margins)) + "\n";
+    // Sent, not GetWindowText: that reads no other program's control.
+    std::wstring text(static_cast<std::size_t>(SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0)) + 1,
+                      L'\0');
+    text.resize(static_cast<std::size_t>(
+        SendMessageW(edit, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+    const auto x_of = [&](int at) {
+        const auto point = static_cast<DWORD>(SendMessageW(edit, EM_POSFROMCHAR, at, 0));
+        return std::to_string(static_cast<short>(LOWORD(point)) - LOWORD(margins));
+    };
+    const int rows = static_cast<int>(SendMessageW(edit, EM_GETLINECOUNT, 0, 0));
+    for (int row = 0; row < rows && row < 400; ++row) {
+        const auto start = static_cast<int>(SendMessageW(edit, EM_LINEINDEX, row, 0));
+        const auto length = static_cast<int>(SendMessageW(edit, EM_LINELENGTH, start, 0));
+        const std::wstring_view shown = std::wstring_view(text).substr(
+            static_cast<std::size_t>(start), static_cast<std::size_t>(length));
+        const std::size_t blank = shown.find(L' ');
+        found += std::to_string(start) + " " + std::to_string(length) + " " +
+                 (length > 0 ? x_of(start + length - 1) : "0") + " " +
+                 (blank == std::wstring_view::npos ? "-1" : x_of(start + static_cast<int>(blank))) +
+                 " " + Utf8(std::wstring(shown).c_str()) + "\n";
+    }
+    return found;
+}
+
+// What Explorer and the system read off a program file: its version information, its
+// manifest and its icon.
+std::string Resources(const char* file) {
+    std::string found;
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeA(file, &ignored);
+    std::string info(size, '\0');
+    void* value = nullptr;
+    UINT length = 0;
+    if (size > 0 && GetFileVersionInfoA(file, 0, size, info.data()) &&
+        VerQueryValueA(info.data(), "\\StringFileInfo\\040904B0\\FileDescription", &value,
+                       &length) &&
+        length > 0) {
+        found += std::string(static_cast<const char*>(value)) + "\n";
+    } else {
+        found += "no version information\n";
+    }
+    const HMODULE module = LoadLibraryExA(file, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    const bool manifest =
+        module != nullptr && FindResourceA(module, MAKEINTRESOURCEA(1), RT_MANIFEST) != nullptr;
+    const bool icon =
+        module != nullptr && FindResourceA(module, "MAINICON", RT_GROUP_ICON) != nullptr;
+    if (module != nullptr) FreeLibrary(module);
+    found += manifest ? "manifest\n" : "no manifest\n";
+    found += icon ? "icon\n" : "no icon\n";
+    return found;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) return 2;
+    if (argc < 3) return 2;
     const std::string command = argv[2];
     std::string found;
+    if (command == "resources" && argc == 4) return Write(argv[1], Resources(argv[3])) ? 0 : 1;
+    if (argc != 3) return 2;
     if (command == "errorbox" || command == "errorbox-now") {
         if (!ErrorBox(found, command == "errorbox" ? 200 : 1)) return 1;
         return Write(argv[1], found) ? 0 : 1;
@@ -110,6 +179,13 @@ int main(int argc, char** argv) {
         if (list == nullptr) return 1;
         const UINT message = command == "count" ? LB_GETCOUNT : LB_GETTOPINDEX;
         found = std::to_string(SendMessageA(list, message, 0, 0));
+    } else if (command.rfind("rows ", 0) == 0) {
+        HWND control = GetWindow(form, GW_CHILD);
+        for (int n = std::atoi(command.c_str() + 5); control != nullptr && n > 1; --n) {
+            control = GetWindow(control, GW_HWNDNEXT);
+        }
+        if (control == nullptr) return 1;
+        found = Rows(control);
     } else if (command == "close") {
         PostMessageA(form, WM_CLOSE, 0, 0);
     } else {

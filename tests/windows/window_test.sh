@@ -100,6 +100,19 @@ shot() {
 journal_dir() { find "$prefix/drive_c/users" -type d -path '*phrasecount/runs' 2>/dev/null | head -1; }
 newest_journal() { ls -t "$(journal_dir)"/*.txt 2>/dev/null | head -1; }
 
+# --- Each program file carries what Explorer and the system read off it: version
+# information, a manifest and an icon.
+for program in "$exe" "$(dirname "$exe")/phrasecount-batch.exe"; do
+    name=$(basename "$program")
+    if wine "$probe" "$(winpath "$work/probe.out")" resources "$(winpath "$program")" >/dev/null 2>&1 &&
+        [ "$(head -1 "$work/probe.out")" != "no version information" ] &&
+        [ "$(tail -n +2 "$work/probe.out" | tr '\n' ' ')" = "manifest icon " ]; then
+        pass "$name: \"$(head -1 "$work/probe.out")\", its manifest and icon"
+    else
+        fail "$name's resources: $(tr '\n' ' ' <"$work/probe.out" 2>/dev/null)"
+    fi
+done
+
 # --- A run: GBK phrases (one ends in a byte that is not a whole character), Go, the raw
 # requests, the log through the clipboard byte for byte.
 folder=$work/go && mkdir -p "$folder"
@@ -202,6 +215,47 @@ if window_ready; then
 else
     fail "no window (close)"
 fi
+
+# --- A runs folder that cannot be made (a file in its place): the run goes on through all
+# its phrases, and the window tells of the lost journal in a box that holds nothing up.
+local_data=$(find "$prefix/drive_c/users" -maxdepth 3 -type d -path '*/AppData/Local' ! -path '*/Public/*' | head -1)
+runs=$local_data/phrasecount/runs
+mkdir -p "$local_data/phrasecount"
+[ -e "$runs" ] && mv "$runs" "$runs.kept"
+echo "in the way" >"$runs"
+folder=$work/journal && mkdir -p "$folder"
+printf 'j1\r\nj2\r\nj3\r\n' >"$folder/end.txt"
+start_standin "$build" "$work/journal.requests"
+start_app "$folder"
+if window_ready; then
+    press_go "$work/journal.requests"
+    if wait_for 30 at_least_requests "$work/journal.requests" 3; then
+        pass "with no journal the run goes on through its 3 phrases"
+    else
+        fail "with no journal the run looked up $(requests "$work/journal.requests") of 3"
+    fi
+    sleep 1.5
+    shot journal-notice
+    if run_probe errorbox-now; then
+        caption=$(head -1 "$work/probe.out")
+        text=$(tail -n +2 "$work/probe.out")
+        want="Cannot write the run's journal \"$(winpath "$runs" | sed 's|^Z:.*/drive_c|C:|; s|^Z:.*\\drive_c|C:|')"
+        if [ "$caption" = phrasecount ] && [ "${text:0:${#want}}" = "$want" ] && [ "${text: -1}" = . ]; then
+            pass "the window tells: \"$text\""
+        else
+            fail "journal notice: caption '$caption', text '$text', wanted '$want...'"
+        fi
+        ! run_probe errorbox-now || fail "a second notice after OK"
+    else
+        fail "no notice in the window for the lost journal"
+    fi
+    run_probe close
+    wait_for 15 gone || fail "still running after WM_CLOSE (journal)"
+else
+    fail "no window (journal)"
+fi
+rm -f "$runs"
+[ -e "$runs.kept" ] && mv "$runs.kept" "$runs"
 
 # --- A missing end.txt: the error box with the full path, in Chinese characters under
 # either code page, then the window; Go does nothing.
@@ -314,6 +368,68 @@ for size in 2048 4194304; do
         fail "no window (page of $size bytes)"
     fi
 done
+
+# --- Lines of any length: a one-line page, and a count of 300,000 digits (a page whose time
+# label comes far later) that the log takes as one line. The window goes on answering (a
+# generous limit, no measurement), the log copies out whole, and the panes wrap as on
+# Debian: at their full width, at blanks. A row of a line ends where the next row's first
+# word would not fit in it, and a row that is one word is full. The probe's rows: the
+# text's width, then each row's start, length, last character's x, first blank's x, text.
+wraps_full_width() {  # ROWS-FILE FIRST-CHARACTER
+    awk -v from="$2" 'NR == 1 { width = $1; next }
+        { start[NR] = $1; len[NR] = $2; last[NR] = $3; blank[NR] = $4 }
+        END {
+            bad = 0
+            for (i = 2; i < NR; i++) {
+                gap = start[i + 1] - start[i] - len[i]
+                if (start[i] < from || (gap != 0 && gap != 3)) continue  # the line ends here
+                if (blank[i + 1] >= 0 && last[i] + blank[i + 1] + 16 < width) bad++
+                if (blank[i] < 0 && last[i] + 16 < width) bad++
+            }
+            exit bad > 0
+        }' "$1" && ! cut -d' ' -f5- "$1" | grep -q 'Content-$'
+}
+# label | the stand-in's options | the panes to look at (N:first character)
+while IFS='|' read -r label options panes <&3; do
+    folder=$work/long-line && rm -rf "$folder" && mkdir -p "$folder"
+    printf 'big\r\n' >"$folder/end.txt"
+    start_standin "$build" "$work/long.requests" $options
+    start_app "$folder"
+    if window_ready; then
+        before=$(newest_journal)
+        logged() { local j; j=$(newest_journal); [ -n "$j" ] && [ "$j" != "$before" ] && [ -s "$j" ]; }
+        press_go "$work/long.requests"
+        if wait_for 60 logged && sleep 1.5 &&
+            timeout 120 wine "$probe" "$(winpath "$work/probe.out")" "rows 5" >/dev/null 2>&1; then
+            pass "$label: the window answers after the log line"
+            shot "long-line-${label// /-}"
+            for pane in $panes; do
+                timeout 60 wine "$probe" "$(winpath "$work/rows")" "rows ${pane%%:*}" >/dev/null 2>&1
+                if wraps_full_width "$work/rows" "${pane#*:}"; then
+                    pass "$label: control ${pane%%:*} wraps at its full width"
+                else
+                    fail "$label: control ${pane%%:*} wraps short:"; head -8 "$work/rows"
+                fi
+            done
+            if wait_for 60 copy_pane 5 &&
+                cmp -s "$work/probe.out" <(printf 'Memo1\r\n'; cat "$(newest_journal)"); then
+                pass "$label: the log copies out as the journal has it ($(stat -c %s "$work/probe.out") bytes)"
+            else
+                fail "$label: the log copied out differs from the journal"
+            fi
+        else
+            fail "$label: no log line, or the window did not answer within two minutes"
+        fi
+        run_probe close
+        wait_for 30 gone || fail "still running after WM_CLOSE ($label)"
+    else
+        fail "no window ($label)"
+    fi
+done 3<<'CASES'
+one-line page of 2 KB|--one-line --page-bytes 2048|2:0
+one-line page of 100 KB|--one-line --page-bytes 102400|2:0
+count of 300,000 digits|--one-line --count-digits 300000|2:200 5:0
+CASES
 
 # --- At 200% (192 pixels per inch) the layout keeps its places at twice the size.
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1

@@ -1,6 +1,7 @@
 // phrasecount-standin: plays the search service on 127.0.0.1 for the demo and the benchmarks.
 //
 //   phrasecount-standin [--port N] [--log FILE] [--page-bytes N] [--one-line]
+//                       [--count-digits N]
 //
 // Prints the port it listens on as the first line of stdout, then serves until SIGINT or
 // SIGTERM. With --log, every request's raw bytes are appended to FILE.
@@ -25,7 +26,7 @@ namespace {
 
 int Usage() {
     std::cerr << "usage: phrasecount-standin [--port N] [--log FILE] [--page-bytes N] "
-                 "[--one-line]\n";
+                 "[--one-line] [--count-digits N]\n";
     return 2;
 }
 
@@ -54,6 +55,10 @@ int main(int argc, char** argv) {
         } else if (arg == "--page-bytes" && has_value &&
                    ParseNumber(argv[i + 1], 1ull << 32, number)) {
             options.page_bytes = static_cast<std::size_t>(number);
+            ++i;
+        } else if (arg == "--count-digits" && has_value &&
+                   ParseNumber(argv[i + 1], 1ull << 28, number)) {
+            options.count_digits = static_cast<std::size_t>(number);
             ++i;
         } else if (arg == "--one-line") {
             options.one_line = true;

@@ -98,7 +98,13 @@ std::string ResultsPage(std::string_view phrase, const PageOptions& options) {
     std::string nums = "<div class=\"nums\">";
     nums += kFoundRelated;
     nums += kPagesMarker;
-    nums += WithThousands(count);
+    if (options.count_digits > 0) {
+        // A count that is one long word, as a page with the time label far off gives.
+        for (std::size_t i = 0; i < options.count_digits; ++i)
+            nums += static_cast<char>('0' + (count + i) % 10);
+    } else {
+        nums += WithThousands(count);
+    }
     nums += kPiecesComma;
     nums += kTimeMarker;
     nums += seconds;

@@ -12,8 +12,9 @@
 namespace phrasecount::standin {
 
 struct PageOptions {
-    std::size_t page_bytes = 0;  // pad the page to at least this size; 0: no padding
-    bool one_line = false;       // no line break anywhere in the page
+    std::size_t page_bytes = 0;    // pad the page to at least this size; 0: no padding
+    bool one_line = false;         // no line break anywhere in the page
+    std::size_t count_digits = 0;  // the count as one word of this many digits; 0: as usual
 };
 
 // The phrase of a search request: the percent-decoded bytes of `wd` in "/s?...". Nothing for

@@ -47,6 +47,10 @@ void TApplication::ProcessMessages() {
 }
 
 void TApplication::Dispatch(MSG& message) {
+    if (const HWND notice = NoticeWindow();
+        notice != nullptr && IsDialogMessageW(notice, &message)) {
+        return;
+    }
     const TForm* main = MainForm();
     if (main != nullptr && IsDialogMessageW(main->Handle(), &message)) return;
     TranslateMessage(&message);

@@ -1,7 +1,9 @@
 #include "pane.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "edit_rows.h"
 #include "gbk_wide.h"
 
 namespace phrasecount::toolkit {
@@ -77,7 +79,7 @@ void SetScrollBars(TPane& pane, ScrollBars bars) { pane.SetScrollBars(bars); }
 
 std::string TPane::GetText() const {
     if (!bytes_.Edited()) return bytes_.Text();
-    return GbkFromWide(ControlText());
+    return GbkFromWide(WithoutRowEnds(ControlText()));
 }
 
 std::wstring TPane::ControlText() const {
@@ -95,21 +97,33 @@ bool TPane::MustHoldWhole() const {
 
 void TPane::SetControlText(std::string_view bytes) {
     const OwnChange own(*this);
-    SetWindowTextW(hwnd_, WideFromGbk(bytes).c_str());
+    SetWindowTextW(hwnd_, WithRowEnds(hwnd_, WideFromGbk(bytes)).c_str());
     SendMessageW(hwnd_, EM_EMPTYUNDOBUFFER, 0, 0);
 }
 
 void TPane::InsertBytes(bool at_start, std::string_view bytes) {
     if (bytes.empty()) return;
     const OwnChange own(*this);
-    const std::wstring text = WideFromGbk(bytes);
+    std::wstring text = WideFromGbk(bytes);
     DWORD start = 0;
     DWORD end = 0;
     SendMessageW(hwnd_, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                  reinterpret_cast<LPARAM>(&end));
     const int first = FirstVisibleLine();
-    const DWORD at = at_start ? 0 : static_cast<DWORD>(GetWindowTextLengthW(hwnd_));
-    SendMessageW(hwnd_, EM_SETSEL, at, at);
+    auto at = static_cast<DWORD>(GetWindowTextLengthW(hwnd_));
+    if (at_start) {
+        at = 0;
+    } else {
+        // The text goes on with the control's last row, whose line may go on in it: that row
+        // is cut into rows again with the text.
+        const std::wstring held = ControlText();
+        const std::size_t row = held.rfind(L'\n');
+        at = static_cast<DWORD>(row == std::wstring::npos ? 0 : row + 1);
+        text.insert(0, held, at, std::wstring::npos);
+    }
+    text = WithRowEnds(hwnd_, std::move(text));
+    const DWORD length = static_cast<DWORD>(GetWindowTextLengthW(hwnd_));
+    SendMessageW(hwnd_, EM_SETSEL, at, at_start ? at : length);
     SendMessageW(hwnd_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
     SendMessageW(hwnd_, EM_EMPTYUNDOBUFFER, 0, 0);
     const auto added = static_cast<DWORD>(text.size());
@@ -117,7 +131,8 @@ void TPane::InsertBytes(bool at_start, std::string_view bytes) {
         start += added;
         end += added;
     }
-    SendMessageW(hwnd_, EM_SETSEL, start, end);
+    SendMessageW(hwnd_, EM_SETSEL, std::min(start, at_start ? start : at),
+                 std::min(end, at_start ? end : at));
     // The lines the view showed, now below the inserted ones when these came first.
     const int wanted =
         first + (at_start ? static_cast<int>(SendMessageW(hwnd_, EM_LINEFROMCHAR, added, 0)) : 0);
@@ -127,7 +142,7 @@ void TPane::InsertBytes(bool at_start, std::string_view bytes) {
 void TPane::RemoveFirstUnits(std::size_t units) {
     if (units == 0) return;
     const OwnChange own(*this);
-    SendMessageW(hwnd_, EM_SETSEL, 0, static_cast<LPARAM>(units));
+    SendMessageW(hwnd_, EM_SETSEL, 0, static_cast<LPARAM>(ControlPlace(ControlText(), units)));
     SendMessageW(hwnd_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
     SendMessageW(hwnd_, EM_EMPTYUNDOBUFFER, 0, 0);
 }
@@ -166,6 +181,10 @@ void TPane::CopyBytes() {
     DWORD end = 0;
     SendMessageW(hwnd_, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                  reinterpret_cast<LPARAM>(&end));
+    if (start >= end) return;
+    const std::wstring control = ControlText();
+    start = static_cast<DWORD>(PanePlace(control, start));
+    end = static_cast<DWORD>(PanePlace(control, end));
     if (start >= end) return;
     const std::string_view text = bytes_.Text();
     const std::size_t from = GbkOffsetOfUnit(text, start);
