@@ -14,6 +14,7 @@
 #include "platform/terminal.h"
 #include "prepare.h"
 #include "progress.h"
+#include "record_merge.h"
 #include "recording.h"
 #include "run_elements.h"
 #include "run_summary.h"
@@ -25,6 +26,26 @@ namespace {
 int BadInput(const Streams& streams, std::string_view message) {
     Complain(streams.error, message);
     return ExitBadUsage;
+}
+
+// The word as a POSIX shell takes it: in single quotes unless it needs none.
+std::string ShellWord(const std::string& word) {
+    const bool plain = !word.empty() && word.find_first_not_of(
+                                            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                            "0123456789_./:=@%+,-") == std::string::npos;
+    if (plain) return word;
+    std::string quoted = "'";
+    for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// The command that looks up again the phrases of this run's output without a count.
+std::string RetryCommand(const Options& options) {
+    std::string command = std::string(kProgramName) + " --retry";
+    if (options.format != Format::Log)
+        command += " -f " + std::string(records::FormatName(options.format));
+    if (options.host) command += " --host " + ShellWord(*options.host);
+    return command + " -o " + ShellWord(options.output) + " " + ShellWord(options.phrase_file);
 }
 
 // What a run leaves for its last words.
@@ -41,7 +62,8 @@ RunReport RunPrepared(const PreparedBatch& batch, const Options& options, Pause&
     const long long total = static_cast<long long>(batch.phrases.size());
     const long long recorded = static_cast<long long>(batch.recorded);
     const bool progress_shown = !options.quiet && IsTerminal(streams.error);
-    Progress progress(streams.error, progress_shown, recorded, total);
+    Progress progress(streams.error, progress_shown,
+                      total - static_cast<long long>(batch.todo.size()), total);
     ProgressPause progress_pause(pause, progress, progress_shown);
     PhraseList phrases(batch.phrases, batch.todo);
     ResultPane result;
@@ -56,8 +78,8 @@ RunReport RunPrepared(const PreparedBatch& batch, const Options& options, Pause&
     RecordWriter writer(options.format, keeper, records, batch.marks.get(),
                         IsTerminal(records_fd) ? LocaleCodeset() : std::string());
     if (batch.sheet) writer.WriteRowsTo(*batch.sheet);
-    PhraseRecorder recorder({batch.todo, recorded, batch.host}, result, fetch, verification, writer,
-                            progress, options.quiet ? -1 : streams.error);
+    PhraseRecorder recorder({batch.todo, batch.retried, total, batch.host}, result, fetch,
+                            verification, writer, progress, options.quiet ? -1 : streams.error);
     NoLog no_log;
 
     // Every phrase allocates and frees a few buffers the size of its page (the body, the
@@ -85,9 +107,14 @@ RunReport RunPrepared(const PreparedBatch& batch, const Options& options, Pause&
                        : fetch.stopped()   ? StopRequests::Received()
                                            : 0;
     RunTally tally = done;
-    tally.done = recorded + this_run;
+    // A phrase looked up again had its record: it fills a hole or stays one.
+    tally.done = recorded + this_run - recorder.retried_done();
     tally.total = total;
+    // A workbook is written whole and read by no part of the program: no --resume, no --retry.
     tally.resumable = !options.output.empty() && !batch.sheet;
+    tally.holes = static_cast<long long>(batch.holes) - recorder.retried_done() + done.no_count +
+                  done.failed + done.blocked;
+    if (!batch.sheet) tally.retry_command = RetryCommand(options);
     return {.kept = kept,
             .end = {.list_done = list_done,
                     .failures = static_cast<int>(done.failed + done.blocked),
@@ -125,13 +152,20 @@ int RunBatch(const std::vector<std::string>& arguments, Pause& pause, const Stre
     Say(streams.error, command.err_text);
     if (!command.run) return command.status;
 
-    const Result<PreparedBatch> batch = PrepareBatch(command.options, streams);
+    Result<PreparedBatch> batch = PrepareBatch(command.options, streams);
     if (!batch) return BadInput(streams, batch.error());
     // SIGINT and SIGTERM are STOP until the last word is said, and a resized terminal gets
     // its progress line again.
     StopRequests stop_requests;
     ResizeNotice resizes;
-    return Conclude(RunPrepared(*batch, command.options, pause, streams), command.options, streams);
+    RunReport report = RunPrepared(*batch, command.options, pause, streams);
+    // Closed first: the merged file takes their place.
+    batch->records.reset();
+    batch->marks.reset();
+    if (report.kept && batch->merge)
+        report.kept = MergeRecords(command.options.format, command.options.output, batch->phrases,
+                                   batch->locks);
+    return Conclude(report, command.options, streams);
 }
 
 }  // namespace phrasecount::batch

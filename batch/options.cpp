@@ -48,6 +48,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         ->type_name("gbk|utf-8");
     app.add_flag("--resume", o.resume,
                  "Go on after the last phrase recorded in the\n--output file, appending");
+    app.add_flag("--retry", o.retry,
+                 "As --resume, and look up again every phrase\n"
+                 "whose record there has no count");
     app.add_flag("-q,--quiet", o.quiet,
                  "No progress line, no reasons for failures and\nno summary on standard error");
     app.set_help_flag("-h,--help", "Print this help and exit");
@@ -62,6 +65,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         if (o.output == "-") o.output.clear();
         if (o.resume && o.output.empty())
             throw CLI::ValidationError("--resume needs --output naming a file");
+        if (o.retry && o.output.empty())
+            throw CLI::ValidationError("--retry needs --output naming a file");
         if (format == "xlsx" && o.output.empty())
             throw CLI::ValidationError("--format xlsx needs --output naming a file");
         // A workbook is written whole when its run ends, and read by no part of the program.
@@ -69,6 +74,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             throw CLI::ValidationError(
                 "--resume cannot go on in an xlsx workbook, which is written whole when its run "
                 "ends; record a run you may stop and resume with --format tsv or jsonl");
+        if (format == "xlsx" && o.retry)
+            throw CLI::ValidationError(
+                "--retry cannot fill a workbook's holes in place; record a run you may look up "
+                "again with --format tsv or jsonl");
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
             app.exit(error, out, err);

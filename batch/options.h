@@ -24,6 +24,7 @@ struct Options {
     Format format = Format::Log;
     ListEncoding encoding = ListEncoding::Gbk;
     bool resume = false;
+    bool retry = false;  // --resume, and the phrases whose answer has no count again
     bool quiet = false;
 };
 

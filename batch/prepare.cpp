@@ -9,6 +9,7 @@
 #include "lookup/search_host.h"
 #include "platform/output_file.h"
 #include "platform/system.h"
+#include "record_merge.h"
 #include "records/record_reading.h"
 #include "records/record_table.h"
 #include "records/record_text.h"
@@ -28,39 +29,83 @@ bool OutputIsTheList(const Options& options, int input) {
                                                  : IdentityOfFile(options.phrase_file));
 }
 
-// How much of the output file an earlier run left stands: its records and the bytes to keep
-// of the file and of its marks (-1: a new file).
+// What of the output file an earlier run left stands, and so what this run looks up: the
+// phrases without an answer and, for --retry, those whose answer has no count; the bytes to
+// keep of the file and of its marks (-1: a new file).
 struct ResumePoint {
-    std::size_t records = 0;
+    std::size_t recorded = 0;
+    std::size_t holes = 0;
+    PhraseIndexes todo;
+    std::vector<std::size_t> retried;
+    bool merge = false;
     long long keep_bytes = -1;
     long long keep_mark_bytes = -1;
 };
 
 Result<ResumePoint> FindResumePoint(const Options& options, const PackedPhrases& phrases,
                                     const std::string& marks_path, const Streams& streams) {
-    if (!options.resume) return ResumePoint{};
-    const FileRead earlier =
-        ReadSharedFile(options.output, std::numeric_limits<std::size_t>::max());
+    ResumePoint point;
+    const bool log = options.format == Format::Log;
+    const bool goes_on = options.resume || options.retry;
     const std::string cannot_resume =
         "Cannot resume from file \"" + FullPath(options.output) + "\". ";
-    if (!earlier) {
-        if (!PathExists(options.output)) return ResumePoint{};
+    const FileRead earlier =
+        goes_on ? ReadSharedFile(options.output, std::numeric_limits<std::size_t>::max())
+                : FileRead(std::string());
+    if (!earlier && PathExists(options.output)) {
         const std::string& reason = earlier.error().reason;
         return Fail(cannot_resume + (reason.empty() ? "It is too large to load" : reason));
+    }
+    if (!goes_on || !earlier) {
+        point.todo.Add(0, phrases.size());
+        return point;
     }
     const bool marked = !marks_path.empty();
     const FileRead marks = marked
                                ? ReadSharedFile(marks_path, std::numeric_limits<std::size_t>::max())
                                : FileRead(std::string());
-    const Result<Recorded> recorded =
-        ReadRecorded(options.format, *earlier, phrases, marks ? std::string_view(*marks) : "");
-    if (!recorded) return Fail(cannot_resume + recorded.error());
-    if (marked && recorded->records == 0 && !earlier->empty())
-        Say(streams.error, "phrasecount-batch: \"" + FullPath(marks_path) +
-                               "\" proves no record of \"" + FullPath(options.output) +
-                               "\" whole; the run starts again from the first phrase\n");
-    return ResumePoint{recorded->records, static_cast<long long>(recorded->keep_bytes),
-                       static_cast<long long>(recorded->keep_mark_bytes)};
+    const Result<Standing> standing =
+        StandingOf(options.format, *earlier, phrases, marks ? std::string_view(*marks) : "");
+    if (!standing) return Fail(cannot_resume + standing.error());
+    if (log && standing->stored.records.empty() && !earlier->empty()) {
+        // A log of another list at all: refused rather than written over.
+        const std::string head =
+            phrases.size() == 0 ? std::string() : std::string(phrases[0]) + ':';
+        if (head.empty() ||
+            !(earlier->starts_with(head) || std::string_view(head).starts_with(*earlier)))
+            return Fail(cannot_resume + "It does not hold the records of this phrase list");
+        if (marked)
+            Say(streams.error, "phrasecount-batch: \"" + FullPath(marks_path) +
+                                   "\" proves no record of \"" + FullPath(options.output) +
+                                   "\" whole; the run starts again from the first phrase\n");
+    }
+    if (standing->dropped > 0)
+        Say(streams.error, "phrasecount-batch: \"" + FullPath(options.output) +
+                               "\": " + std::to_string(standing->dropped) +
+                               (standing->dropped == 1
+                                    ? " record is not that of the phrase at its index"
+                                    : " records are not those of the phrases at their indexes") +
+                               " in this list (the first: record " +
+                               std::to_string(standing->first_dropped) +
+                               "); left out, and their phrases looked up again\n");
+    for (std::size_t i = 0; i < phrases.size(); ++i) {
+        if (standing->answer[i] == 0) {
+            point.todo.Add(i, i + 1);
+            continue;
+        }
+        ++point.recorded;
+        if (Counted(*standing, i)) continue;
+        ++point.holes;
+        if (!options.retry) continue;
+        point.todo.Add(i, i + 1);
+        point.retried.push_back(i);
+    }
+    // Appending the phrases after the last answered keeps the file in list order; a hole
+    // filled, or a record left out, does not.
+    point.merge = !standing->in_order || (point.todo.size() > 0 && point.todo[0] < point.recorded);
+    point.keep_bytes = static_cast<long long>(standing->stored.keep_bytes);
+    point.keep_mark_bytes = static_cast<long long>(standing->stored.keep_mark_bytes);
+    return point;
 }
 
 // Takes the file for this run before anything reads or cuts it, so that a second run on it
@@ -106,22 +151,34 @@ Result<PreparedBatch> PrepareBatch(const Options& options, const Streams& stream
     const bool marked =
         options.format == Format::Log && !options.output.empty() && !NamesADevice(options.output);
     const std::string marks_path = marked ? records::MarksPath(options.output) : std::string();
+    const bool file_output = !options.output.empty() && !NamesADevice(options.output);
     // A workbook is not written in place: it takes the file's place, whole, when the run
     // ends, so there is nothing in the file for a second run to spoil meanwhile, and no empty
     // file is made in its name.
-    if (!options.output.empty() && !NamesADevice(options.output) &&
-        options.format != Format::Xlsx) {
+    if (file_output && options.format != Format::Xlsx) {
         if (const Result<void> taken = TakeFile(options.output, batch.locks); !taken)
             return Fail(taken.error());
+        // What a merge cut short left is completed or taken back before anything reads the
+        // output, and before its marks are taken: the merge may put others in their place.
+        const bool log = options.format == Format::Log;
+        if (!options.resume && !options.retry) {
+            DiscardMerge(options.output, log);
+        } else if (const Result<void> finished = FinishMerge(options.output, log); !finished) {
+            return Fail("Cannot resume from file \"" + FullPath(options.output) + "\". " +
+                        finished.error());
+        }
     }
     if (marked) {
         if (const Result<void> taken = TakeFile(marks_path, batch.locks); !taken)
             return Fail(taken.error());
     }
-    const Result<ResumePoint> resume = FindResumePoint(options, batch.phrases, marks_path, streams);
+    Result<ResumePoint> resume = FindResumePoint(options, batch.phrases, marks_path, streams);
     if (!resume) return Fail(resume.error());
-    batch.recorded = resume->records;
-    batch.todo.Add(resume->records, batch.phrases.size());
+    batch.recorded = resume->recorded;
+    batch.holes = resume->holes;
+    batch.todo = std::move(resume->todo);
+    batch.retried = std::move(resume->retried);
+    batch.merge = resume->merge && file_output;            // a device is never put in a place
     for (OutputLock& lock : batch.locks) lock.Announce();  // reading them closed a descriptor
 
     // Records in UTF-8 (Tsv, Jsonl) are shown as such on a Windows console.

@@ -23,7 +23,13 @@ struct PreparedBatch {
     // A list of a million costs its bytes and an end each, not a string each.
     PackedPhrases phrases;
     std::size_t recorded = 0;  // phrases an earlier run recorded (--resume)
+    std::size_t holes = 0;     // of those, the ones whose answer has no count
     PhraseIndexes todo;        // the phrases this run looks up
+    // Of those, the ones it looks up again (--retry): 0-based, in list order.
+    std::vector<std::size_t> retried;
+    // Whether the output is to be merged once the run ends (record_merge.h): its records
+    // are not, or will not be, one per phrase in list order.
+    bool merge = false;
     std::unique_ptr<RecordFile> records;
     std::unique_ptr<RecordFile> marks;  // the log format's marks file, for a log in a file
     std::vector<OutputLock> locks;      // the output file and its marks, this run's alone

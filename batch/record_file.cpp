@@ -23,6 +23,11 @@ Result<void> RecordFile::Open(const std::string& path, long long keep_bytes, Rec
     return {};
 }
 
+Result<void> RecordFile::Sync() {
+    if (SyncOutputFile(fd_)) return {};
+    return Fail("Cannot write file \"" + FullPath(path_) + "\". Its bytes did not reach the disk");
+}
+
 long long RecordFile::Position() const { return OutputPosition(fd_); }
 
 Result<void> RecordFile::Write(std::string_view bytes) {

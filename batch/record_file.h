@@ -24,6 +24,8 @@ class RecordFile {
     static Result<void> Open(const std::string& path, long long keep_bytes, RecordFile& file);
 
     Result<void> Write(std::string_view bytes);
+    // Puts what was written on the disk.
+    Result<void> Sync();
     int descriptor() const { return fd_; }
 
     // Where the next byte goes in a file; -1 for a pipe or a terminal.

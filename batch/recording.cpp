@@ -1,5 +1,6 @@
 #include "recording.h"
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 
@@ -78,6 +79,9 @@ void PhraseRecorder::PhraseDone(const PhraseOutcome& outcome) {
 
     writer_.Write(record);
     ++done_;
+    if (std::binary_search(phrases_.retried.begin(), phrases_.retried.end(),
+                           static_cast<std::size_t>(record.index - 1)))
+        ++retried_done_;
     switch (kind) {
         case Outcome::Ok:
             ++tally_.counted;
@@ -94,8 +98,9 @@ void PhraseRecorder::PhraseDone(const PhraseOutcome& outcome) {
     }
     blocked_in_a_row_ = kind == Outcome::Blocked ? blocked_in_a_row_ + 1 : 0;
     if (kind != Outcome::Ok) SayReason(record);
-    progress_.PhraseDone(phrases_.recorded_before + done_,
-                         static_cast<int>(tally_.failed + tally_.blocked));
+    // The progress line counts this run's phrases: a retry looks up phrases recorded before.
+    const long long before = phrases_.list_size - static_cast<long long>(phrases_.indexes.size());
+    progress_.PhraseDone(before + done_, static_cast<int>(tally_.failed + tally_.blocked));
     if (blocked_in_a_row_ == kBlockedInARow) {
         asked_to_verify_ = true;
         RequestStop();

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "batch_fetch.h"
 #include "lookup/elements.h"
@@ -74,7 +75,8 @@ class RecordWriter {
 // The run's phrases and what each is in the whole list.
 struct RunPhrases {
     const PhraseIndexes& indexes;
-    long long recorded_before = 0;  // phrases of the list an earlier run recorded
+    const std::vector<std::size_t>& retried;  // of those, the ones with a record already
+    long long list_size = 0;
     std::string_view host;
 };
 
@@ -98,8 +100,10 @@ class PhraseRecorder final : public RunObserver {
           reasons_fd_(reasons_fd) {}
     void PhraseDone(const PhraseOutcome& outcome) override;
 
-    // This run's phrases by outcome; the end is the caller's to say.
+    // This run's phrases by outcome; the rest is the caller's to say.
     const RunTally& tally() const { return tally_; }
+    // Phrases done that had a record already.
+    long long retried_done() const { return retried_done_; }
     // Whether every phrase of the run has its record.
     bool all_done() const { return done_ == static_cast<long long>(phrases_.indexes.size()); }
     bool asked_to_verify() const { return asked_to_verify_; }
@@ -116,6 +120,7 @@ class PhraseRecorder final : public RunObserver {
     int reasons_fd_;
     RunTally tally_;
     long long done_ = 0;
+    long long retried_done_ = 0;
     int blocked_in_a_row_ = 0;
     bool asked_to_verify_ = false;
 };

@@ -23,7 +23,15 @@ std::string SummaryLine(const RunTally& tally) {
             " phrases done: " + std::to_string(tally.counted) + " counted, " +
             std::to_string(tally.no_count) + " no count, " + std::to_string(tally.failed) +
             " failed, " + std::to_string(tally.blocked) + " blocked";
-    if (tally.end != RunTally::End::ListDone && tally.resumable) line += "; go on with --resume";
+    if (tally.resumable && tally.holes > 0) {
+        const bool one = tally.holes == 1;
+        line += "; " + std::to_string(tally.holes) + (one ? " phrase" : " phrases") +
+                " without a count: " + tally.retry_command +
+                (one ? " looks it up again" : " looks them up again");
+        if (tally.done < tally.total) line += " and goes on";
+    } else if (tally.end != RunTally::End::ListDone && tally.resumable) {
+        line += "; go on with --resume";
+    }
     return line + "\n";
 }
 

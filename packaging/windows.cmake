@@ -1,9 +1,6 @@
 # `make windows-package`: a zip and an installer of phrasecount.exe and phrasecount-batch.exe,
-# built here by CPack with NSIS. The installer puts the programs in Program Files and a
-# Start menu entry for the window whose working folder is the Documents folder (the Public
-# one, as it installs for all users), where the program then looks for end.txt (as the
-# Debian menu entry starts it in the home folder); its uninstaller takes away everything it
-# put there. The journals under %LOCALAPPDATA% are the user's and stay.
+# built here by CPack with NSIS from our template (windows/NSIS.template.in, which says what
+# the installer puts where): for the user who runs it, without administrator rights.
 set(CPACK_GENERATOR ZIP NSIS)
 set(CPACK_PACKAGE_NAME phrasecount)
 set(CPACK_PACKAGE_VENDOR "phrasecount developers")
@@ -16,16 +13,9 @@ set(CPACK_NSIS_PACKAGE_NAME phrasecount)
 set(CPACK_NSIS_INSTALLED_ICON_NAME phrasecount.exe)
 set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/app/windows/phrasecount.ico)
 set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/app/windows/phrasecount.ico)
-set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
-set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 # A 64-bit installer for the 64-bit program: makensis builds 32-bit ones unless told, and
 # those need a 32-bit Windows layer (Wine's WoW64) to run at all.
 set(CPACK_NSIS_DEFINES "Target amd64-unicode")
-# The shortcut's working folder is the output path when it is made.
-set(CPACK_NSIS_CREATE_ICONS_EXTRA "
-    SetOutPath \\\"$DOCUMENTS\\\"
-    CreateShortCut \\\"$SMPROGRAMS\\\\$STARTMENU_FOLDER\\\\phrasecount.lnk\\\" \\\"$INSTDIR\\\\phrasecount.exe\\\"
-    SetOutPath \\\"$INSTDIR\\\"")
-set(CPACK_NSIS_DELETE_ICONS_EXTRA "
-    Delete \\\"$SMPROGRAMS\\\\$MUI_TEMP\\\\phrasecount.lnk\\\"")
+# CPack takes its NSIS.template.in from the module path before its own.
+list(PREPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/windows)
 include(CPack)

@@ -61,6 +61,11 @@ long long OutputPosition(int descriptor) {
     return here.QuadPart;
 }
 
+bool SyncOutputFile(int descriptor) {
+    const HANDLE handle = HandleOf(descriptor);
+    return handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle);
+}
+
 bool CutOutputFile(int descriptor, long long size) {
     const HANDLE handle = HandleOf(descriptor);
     LARGE_INTEGER at{};
@@ -94,6 +99,8 @@ long long OutputPosition(int descriptor) {
     if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) return -1;
     return static_cast<long long>(::lseek(descriptor, 0, SEEK_CUR));
 }
+
+bool SyncOutputFile(int descriptor) { return ::fsync(descriptor) == 0; }
 
 bool CutOutputFile(int descriptor, long long size) {
     return ::ftruncate(descriptor, size) == 0 && ::lseek(descriptor, size, SEEK_SET) == size;

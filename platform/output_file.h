@@ -28,6 +28,10 @@ void CloseOutputFile(int descriptor);
 // Where the next byte goes in a file; -1 for a pipe, a terminal or a console.
 long long OutputPosition(int descriptor);
 
+// Whether the file's bytes are on the disk, not only in the system's cache: before a new
+// file takes an old one's place.
+bool SyncOutputFile(int descriptor);
+
 // Cuts the file back to its first `size` bytes, and the writes go on from there. Shortening
 // a file needs no room, so this works on a full disk too; whether it did.
 bool CutOutputFile(int descriptor, long long size);

@@ -53,10 +53,10 @@ std::optional<std::string> StateFolderFor(const char* state_home, const char* ho
 
 std::optional<std::string> StateFolder() {
 #ifdef _WIN32
-    // In GBK like every path of the program, not in the system's code page.
+    // Kept as every path of the program (NameFromWide), not in the system's code page.
     const wchar_t* local = _wgetenv(L"LOCALAPPDATA");
     if (local == nullptr) return std::nullopt;
-    return StateFolderFor(nullptr, windows::GbkFromWide(local).c_str());
+    return StateFolderFor(nullptr, windows::NameFromWide(local).c_str());
 #else
     return StateFolderFor(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
 #endif

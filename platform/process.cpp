@@ -19,7 +19,8 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
     if (wide == nullptr) return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
     std::vector<std::string> arguments;
-    for (int i = 1; i < count; ++i) arguments.push_back(windows::GbkFromWide(wide[i]));
+    // Names among them are kept exactly (NameFromWide); the rest is GBK like them.
+    for (int i = 1; i < count; ++i) arguments.push_back(windows::NameFromWide(wide[i]));
     LocalFree(wide);
     return arguments;
 }

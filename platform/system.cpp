@@ -126,13 +126,13 @@ std::string FullPath(const std::string& path) {
     std::wstring full(needed, L'\0');
     const DWORD length = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
     full.resize(length);
-    return GbkFromWide(full);
+    return windows::NameFromWide(full);
 }
 
 void SleepMilliseconds(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }
 
 std::string ProgramFile() {
-    // In GBK, like every other path of the program; MAX_PATH is not a limit here.
+    // Kept as every other path of the program (NameFromWide); MAX_PATH is not a limit here.
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length =
@@ -140,7 +140,7 @@ std::string ProgramFile() {
         if (length == 0) return {};
         if (length < path.size()) {
             path.resize(length);
-            return GbkFromWide(path);
+            return windows::NameFromWide(path);
         }
         path.resize(path.size() * 2);
     }

@@ -9,6 +9,8 @@
 namespace phrasecount::records {
 
 enum class Format { Log, Tsv, Jsonl, Csv, Xlsx };
+// "log", "tsv", "jsonl", "csv", "xlsx": as --format names them.
+std::string_view FormatName(Format format);
 
 // What came of a phrase. A page that states no count is not a count of 0: the service may
 // have changed its pages, and a run of empty counts must not look like a good one.

@@ -694,6 +694,53 @@ TEST(BatchProcess, TheManualListsTheStatusOfEveryEndInOrder) {
     EXPECT_PRED1(listed_status, head_one_ignored) << head_one_ignored;
 }
 
+// After a run with holes and a --retry that fills them, Python's csv and json readers find
+// one record per phrase, in list order, each with its count.
+TEST(BatchProcess, AfterARetryPythonReadsOneCountedRecordPerPhrase) {
+    TempDir dir;
+    ScriptedService service;
+    dir.Write("end.txt", "a\r\nb\r\nc\r\n");
+    const std::string counted =
+        "<p>\xD5\xD2\xB5\xBD\xCF\xE0\xB9\xD8" + kPages + "12" + kPiece + kTime + "</p>";
+    const auto script = dir.Write("read.py", R"(import csv, json, sys
+form, path = sys.argv[1], sys.argv[2]
+with open(path, newline="", encoding="utf-8") as f:
+    if form == "jsonl":
+        rows = [json.loads(line) for line in f]
+    elif form == "tsv":
+        rows = list(csv.DictReader(f, delimiter="\t", quoting=csv.QUOTE_NONE))
+    else:
+        rows = list(csv.DictReader(f))
+print(json.dumps([[str(r["index"]), r["phrase"], r["outcome"], str(r["count"])] for r in rows]))
+)");
+    for (const std::string format : {"tsv", "csv", "jsonl"}) {
+        service.pages = {{"a", counted}, {"b", std::nullopt}, {"c", "<p>none</p>"}};
+        const std::vector<std::string> run = {"--host=" + service.host(), "-f", format, "-o",
+                                              "out." + format};
+        Process first(dir, run);
+        EXPECT_EQ(first.Wait().status, 3) << first.err();
+        service.pages["b"] = service.pages["c"] = counted;
+        std::vector<std::string> retry = run;
+        retry.push_back("--retry");
+        Process again(dir, retry);
+        EXPECT_EQ(again.Wait().status, 0) << again.err();
+
+        const std::string command = "python3 " + script.string() + " " + format + " " +
+                                    (dir.path() / ("out." + format)).string();
+        FILE* python = ::popen(command.c_str(), "r");
+        ASSERT_NE(python, nullptr);
+        std::string rows;
+        char buffer[4096];
+        while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, python))
+            rows.append(buffer, got);
+        EXPECT_EQ(::pclose(python), 0);
+        EXPECT_EQ(rows,
+                  R"([["1", "a", "ok", "12"], ["2", "b", "ok", "12"], ["3", "c", "ok", "12"]])"
+                  "\n")
+            << format;
+    }
+}
+
 TEST(BatchProcess, StandardInputAndExitStatuses) {
     TempDir dir;
     SignallingService service;

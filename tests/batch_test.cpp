@@ -23,6 +23,7 @@
 #include "lookup/search_host.h"
 #include "lookup/verification.h"
 #include "records/record.h"
+#include "records/record_reading.h"
 #include "tests/batch_support.h"
 #include "tests/environment.h"
 #include "tests/real_pages.h"
@@ -97,6 +98,17 @@ class BatchTest : public testing::Test {
             last = static_cast<std::size_t>(it->position() + it->length());
         }
         return untimed + text.substr(last);
+    }
+
+    // How the closing line ends when phrases of the list are left without a count.
+    std::string Holes(int holes, const std::string& format, const std::filesystem::path& out,
+                      const std::string& list, bool done = true) const {
+        return "; " + std::to_string(holes) + (holes == 1 ? " phrase" : " phrases") +
+               " without a count: phrasecount-batch --retry" +
+               (format == "log" ? std::string() : " -f " + format) + " --host " + service.host() +
+               " -o " + out.string() + " " + list +
+               (holes == 1 ? " looks it up again" : " looks them up again") +
+               (done ? "" : " and goes on");
     }
 
     std::string WritePhrases(const std::vector<std::string>& phrases, const char* name = "in.txt") {
@@ -207,12 +219,12 @@ TEST_F(BatchTest, EachFormatWritesTheTableOfPagesByteForByte) {
         "phrasecount-batch: phrase 3 \"nolabel\": the page states no count.\n"
         "phrasecount-batch: phrase 4 \"ab\\x09c\\x1B]0;T\\x7F\": the page states no count.\n"
         "phrasecount-batch: phrase 5 \"fail\": the server answered 404.\n"
-        "phrasecount-batch: 6 of 6 phrases done: 3 counted, 2 no count, 1 failed, 0 blocked\n";
+        "phrasecount-batch: 6 of 6 phrases done: 3 counted, 2 no count, 1 failed, 0 blocked";
     for (const Case& c : cases) {
         const auto out = dir.path() / (std::string("out.") + c.format);
         EXPECT_EQ(Run({list, "--format", c.format, "--output", out.string()}), 3) << err;
         EXPECT_EQ(Untimed(ReadAll(out)), c.expected) << c.format;
-        EXPECT_EQ(err, said) << c.format;
+        EXPECT_EQ(err, said + Holes(3, c.format, out, list) + "\n") << c.format;
     }
     EXPECT_EQ(pause.pauses, 24);
     EXPECT_EQ(Run({list, "--quiet", "-o", (dir.path() / "quiet").string()}), 3);
@@ -301,7 +313,8 @@ TEST_F(BatchTest, ResumeAfterAStopGivesTheFileOfOneRun) {
         EXPECT_EQ(pause.pauses, 0);
         EXPECT_EQ(err,
                   "phrasecount-batch: 10 of 10 phrases done: 0 counted, 0 no count, 0 failed, 0 "
-                  "blocked\n");
+                  "blocked" +
+                      Holes(3, format, whole, list) + "\n");
     }
 }
 
@@ -464,6 +477,189 @@ standin::Answer RedirectToVerification() {
         "HTTP/1.1 302 Found\r\nLocation: " + VerificationAddress() + "\r\n", ""));
 }
 
+// The records of a file split into their lines; the pages of these tests have no line
+// break of their own, so each record is one line in every format.
+std::vector<std::string> Lines(const std::string& text, const std::string& end) {
+    std::vector<std::string> lines;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t next = text.find(end, pos) + end.size();
+        lines.push_back(text.substr(pos, next - pos));
+        pos = next;
+    }
+    return lines;
+}
+
+std::string Counted(const std::string& count) {
+    return "<p>" + kFound + kPages + count + kPiece + kTime + "</p>";
+}
+
+// --retry looks up exactly the phrases whose record has no count (failed, blocked, no
+// count), and no other, into the same file: then the file is what one run that got every
+// count writes, one record per phrase in list order, in every format. A retry stopped
+// part way keeps what it got and goes on where it ended.
+TEST_F(BatchTest, RetryFillsTheHolesOfTheFileAndLooksUpNothingElse) {
+    const std::string list = WritePhrases({"a", "b", "c", "d", "e"});
+    for (const std::string format : {"log", "tsv", "jsonl", "csv"}) {
+        service.pages = {{"a", Counted("1,234")},
+                         {"b", std::nullopt},
+                         {"c", "<html>nothing here</html>"},
+                         {"e", Counted("5")}};
+        service.answers["d"] = VerificationPage();
+        const auto out = dir.path() / ("out." + format);
+        pause = TestPause{};
+        ASSERT_EQ(Run({list, "-f", format, "-o", out.string()}), 3) << err;
+
+        // Now the holes have counts, and "a", asked again, would fail.
+        service.answers.clear();
+        service.pages = {{"a", std::nullopt},
+                         {"b", Counted("2")},
+                         {"c", Counted("3")},
+                         {"d", Counted("4")},
+                         {"e", Counted("5")}};
+        const std::size_t asked = service.server().requests().size();
+        pause = TestPause{};
+        pause.signal_at = 1;  // Ctrl+C once "b" is done
+        EXPECT_EQ(Run({list, "-f", format, "-o", out.string(), "--retry"}), 130) << err;
+        EXPECT_EQ(err.substr(err.rfind("phrasecount-batch: ")),
+                  "phrasecount-batch: stopped; 5 of 5 phrases done: 1 counted, 0 no count, 0 "
+                  "failed, 0 blocked" +
+                      Holes(2, format, out, list) + "\n")
+            << format;
+        pause = TestPause{};
+        EXPECT_EQ(Run({list, "-f", format, "-o", out.string(), "--retry"}), 0) << err;
+        EXPECT_EQ(err,
+                  "phrasecount-batch: 5 of 5 phrases done: 2 counted, 0 no count, 0 failed, "
+                  "0 blocked\n")
+            << format;
+        EXPECT_EQ(service.server().requests().size() - asked, 3u) << format;
+
+        service.pages["a"] = Counted("1,234");
+        const auto whole = dir.path() / ("whole." + format);
+        pause = TestPause{};
+        ASSERT_EQ(Run({list, "-f", format, "-o", whole.string()}), 0) << err;
+        EXPECT_EQ(Untimed(ReadAll(out)), Untimed(ReadAll(whole))) << format;
+        if (format == "log") {
+            EXPECT_EQ(ReadAll(dir.path() / "out.log.resume"),
+                      ReadAll(dir.path() / "whole.log.resume"));
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / ("out." + format + ".merged")));
+    }
+}
+
+// A phrase that gets no count again keeps its place; what was counted is never looked up
+// again, so never lost; the closing line says what is left and how to fill it.
+TEST_F(BatchTest, RetryThatGetsNoCountAgainLosesNothingAndSaysWhatIsLeft) {
+    const std::string list = WritePhrases({"a", "b", "c"});
+    for (const std::string format : {"log", "tsv", "jsonl", "csv"}) {
+        service.pages = {{"a", Counted("7")}, {"b", std::nullopt}, {"c", Counted("8")}};
+        const auto out = dir.path() / ("again." + format);
+        ASSERT_EQ(Run({list, "-f", format, "-o", out.string()}), 3) << err;
+        const std::string end = format == "csv" || format == "log" ? "\r\n" : "\n";
+        const std::vector<std::string> before = Lines(ReadAll(out), end);
+        service.pages["a"] = service.pages["c"] = std::nullopt;
+        EXPECT_EQ(Run({list, "-f", format, "-o", out.string(), "--retry"}), 3) << err;
+        EXPECT_EQ(err.substr(err.rfind("phrasecount-batch: ")),
+                  "phrasecount-batch: 3 of 3 phrases done: 0 counted, 0 no count, 1 failed, 0 "
+                  "blocked" +
+                      Holes(1, format, out, list) + "\n")
+            << format;
+        const std::vector<std::string> after = Lines(ReadAll(out), end);
+        ASSERT_EQ(after.size(), before.size()) << format;
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            // "b"'s record, the last but one, is the new one (its time may differ); the
+            // others are untouched.
+            if (i == after.size() - 2)
+                EXPECT_EQ(Untimed(after[i]), Untimed(before[i])) << format;
+            else
+                EXPECT_EQ(after[i], before[i]) << format;
+        }
+    }
+}
+
+// A retry killed before it put its records in list order leaves the holes' new records
+// after the others (and, for a log, maybe a merged file beside it): a later --resume or
+// --retry takes each phrase's best record, looks nothing up and writes the file of one
+// run. A log whose merge a kill cut between its two steps is completed.
+TEST_F(BatchTest, AFileLeftByAKilledRetryReadsAsItsBestRecords) {
+    const std::string list = WritePhrases({"a", "b", "c"});
+    for (const std::string format : {"log", "tsv", "jsonl", "csv"}) {
+        const bool log = format == "log";
+        const std::string end = format == "csv" || log ? "\r\n" : "\n";
+        service.pages = {{"a", Counted("7")}, {"b", std::nullopt}, {"c", Counted("8")}};
+        const auto out = dir.path() / ("killed." + format);
+        ASSERT_EQ(Run({list, "-f", format, "-o", out.string()}), 3) << err;
+        service.pages["b"] = Counted("9");
+        const auto whole = dir.path() / ("whole." + format);
+        ASSERT_EQ(Run({list, "-f", format, "-o", whole.string()}), 0) << err;
+
+        // "b"'s record of the whole run appended, as the killed retry left it.
+        const std::vector<std::string> records = Lines(ReadAll(whole), end);
+        const std::string appended = records[records.size() - 2];
+        std::string killed = ReadAll(out) + appended;
+        dir.Write("killed." + format, killed);
+        if (log) {
+            dir.Write("killed.log.resume",
+                      ReadAll(dir.path() / "killed.log.resume") +
+                          records::RecordMark(2, killed.size(), 1, appended, records::Outcome::Ok));
+        }
+        dir.Write("killed." + format + ".merged", "half a merged fi");
+        if (log) dir.Write("killed.log.resume.merged", "1 5 1");
+        service.pages.clear();  // nothing may be looked up
+        const std::size_t asked = service.server().requests().size();
+        EXPECT_EQ(Run({list, "-f", format, "-o", out.string(), "--retry"}), 0) << err;
+        EXPECT_EQ(service.server().requests().size(), asked) << format;
+        EXPECT_EQ(Untimed(ReadAll(out)), Untimed(ReadAll(whole))) << format;
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / ("killed." + format + ".merged")));
+        if (!log) continue;
+        const std::string merged_marks = ReadAll(dir.path() / "killed.log.resume");
+        EXPECT_EQ(merged_marks, ReadAll(dir.path() / "whole.log.resume"));
+
+        // Killed between the log's step and its marks': the log merged, the marks not yet.
+        dir.Write("killed.log.resume", "1 7 1 0123456789abcdef ok\n");
+        dir.Write("killed.log.resume.merged", merged_marks);
+        const std::string merged = ReadAll(out);
+        EXPECT_EQ(Run({list, "-o", out.string(), "--resume"}), 0) << err;
+        EXPECT_EQ(service.server().requests().size(), asked);
+        EXPECT_EQ(ReadAll(out), merged);
+        EXPECT_EQ(ReadAll(dir.path() / "killed.log.resume"), merged_marks);
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "killed.log.resume.merged"));
+    }
+}
+
+// After the list was edited, a record stands only where it is the record of the phrase at
+// its index, in every format: the log's record of "a:b" is not that of an edited "a". What
+// is left out is said, those phrases are looked up, and the file is that of one run of the
+// edited list.
+TEST_F(BatchTest, ResumeKeepsOnlyTheRecordsOfTheirPhrasesAndSaysWhatItLeavesOut) {
+    service.pages = {{"a:b", Counted("1")},
+                     {"a", Counted("2")},
+                     {"c", Counted("3")},
+                     {"d", Counted("4")},
+                     {"x", Counted("5")}};
+    const std::string first = WritePhrases({"a:b", "c", "d"}, "first.txt");
+    const std::string edited = WritePhrases({"a", "c", "x"}, "edited.txt");
+    for (const std::string format : {"log", "tsv", "jsonl", "csv"}) {
+        const auto out = dir.path() / ("edited." + format);
+        ASSERT_EQ(Run({first, "-f", format, "-o", out.string()}), 0) << err;
+        const std::size_t asked = service.server().requests().size();
+        pause = TestPause{};
+        EXPECT_EQ(Run({edited, "-f", format, "-o", out.string(), "--resume"}), 0) << err;
+        EXPECT_EQ(err.substr(0, err.find('\n') + 1),
+                  "phrasecount-batch: \"" + out.string() +
+                      "\": 2 records are not those of the phrases at their indexes in this list "
+                      "(the first: record 1); left out, and their phrases looked up again\n")
+            << format;
+        EXPECT_EQ(service.server().requests().size() - asked, 2u) << format;
+        const auto whole = dir.path() / ("whole." + format);
+        ASSERT_EQ(Run({edited, "-f", format, "-o", whole.string()}), 0) << err;
+        EXPECT_EQ(Untimed(ReadAll(out)), Untimed(ReadAll(whole))) << format;
+        if (format == "log") {
+            EXPECT_EQ(ReadAll(dir.path() / "edited.log.resume"),
+                      ReadAll(dir.path() / "whole.log.resume"));
+        }
+    }
+}
+
 // Each real page served as the answer to its own phrase: the count of its label, whatever
 // the era, the encoding or the decoys; a verification page and a redirect to it are
 // "blocked", counted as failures but not ending the run one at a time.
@@ -610,7 +806,8 @@ TEST_F(BatchTest, TheTenthFailureEndsTheRunWithStatusOne) {
     EXPECT_EQ(ReadAll(out), expected);
     EXPECT_EQ(err.substr(err.rfind("phrasecount-batch: ")),
               "phrasecount-batch: ended at the tenth failure; 10 of 12 phrases done: 0 counted, "
-              "0 no count, 10 failed, 0 blocked; go on with --resume\n");
+              "0 no count, 10 failed, 0 blocked" +
+                  Holes(10, "log", out, (dir.path() / "in.txt").string(), false) + "\n");
     // Every phrase failed, but fewer than ten: the list is done, and a script can tell.
     phrases.resize(9);
     EXPECT_EQ(Run({WritePhrases(phrases), "-o", out.string()}), 3);

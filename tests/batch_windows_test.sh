@@ -91,6 +91,19 @@ done
 [[ $(awk -F'\t' 'NR > 1 && $4 == "ok"' debian.tsv | wc -l) -eq $phrases ]] ||
     fail "the Debian run failed fetches"
 
+# Names with characters GBK lacks, as the system spells them, under either code page: a
+# list named Ølist.txt in a folder named Björn, records to Zählung.tsv, a list named
+# on the command line in a working folder of such a name.
+mkdir -p Björn
+cp "$list" "Björn/Ølist.txt"
+for locale in zh_CN.UTF-8 en_US.UTF-8; do
+    rm -f "Björn/Zählung.tsv"
+    (cd Björn && LC_ALL=$locale run_program "names-$locale" win --host "$host" -f tsv \
+        -o Zählung.tsv "Ølist.txt") || fail "$locale: the run over names GBK lacks failed"
+    same_records debian.tsv "Björn/Zählung.tsv" ||
+        fail "$locale: Zählung.tsv in Björn does not hold Debian's records"
+done
+
 # Standard output is a pipe here: the log records' GBK bytes as they are.
 LC_ALL=en_US.UTF-8 win --host "$host" "$list" >piped.log 2>/dev/null || fail "piped run failed"
 cmp debian.log piped.log || fail "the records on standard output differ from Debian's"
@@ -111,6 +124,21 @@ same_records stopped.tsv <(head -n $((done_records + 1)) debian.tsv) || fail "Ct
 LC_ALL=zh_CN.UTF-8 win --host "$host" -f tsv -o stopped.tsv --resume "$list" 2>resume.err ||
     fail "resume: exit status $?"
 same_records debian.tsv stopped.tsv || fail "the resumed file differs from a whole run's"
+
+# A run that got no page at all, then --retry: the holes are filled in the same file, which
+# is then one run's; the merged copy takes the place of the file the run held open (and,
+# for a log, of its marks).
+for format in tsv log; do
+    status=0
+    LC_ALL=en_US.UTF-8 win --host 127.0.0.1:1 -f "$format" -o "holes.$format" "$list" \
+        2>/dev/null || status=$?
+    [[ $status -eq 3 ]] || fail "$format: a run without pages: exit status $status, not 3"
+    LC_ALL=zh_CN.UTF-8 win --host "$host" -f "$format" -o "holes.$format" --retry "$list" \
+        2>retry.err || fail "$format: --retry: exit status $?: $(cat retry.err)"
+    same_records "debian.$format" "holes.$format" || fail "$format: the retried file differs"
+    [[ ! -e holes.$format.merged ]] || fail "$format: the merged copy was left beside the file"
+done
+cmp debian.log.resume holes.log.resume || fail "the retried log's marks differ"
 
 # A second Ctrl+C ends the program at once: long before the list's six seconds are up.
 before=$(requests)

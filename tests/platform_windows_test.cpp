@@ -1,7 +1,7 @@
 // The Windows branches a program without a window needs: GBK names whatever the system's
 // code page (the tests run under Wine's default, 1252, where the "ANSI" calls would turn
-// every Chinese character into '?'), the output file, and the console's Ctrl+C and
-// Ctrl+Break. Run under Wine by `make test-windows`.
+// every Chinese character into '?') and names with characters GBK lacks, the output file, and the
+// console's Ctrl+C and Ctrl+Break. Run under Wine by `make test-windows`.
 #ifdef _WIN32
 
 #include <fcntl.h>
@@ -14,9 +14,11 @@
 #include <string>
 
 #include "platform/output_file.h"
+#include "platform/paths.h"
 #include "platform/stop_requests.h"
 #include "platform/system.h"
 #include "platform/terminal.h"
+#include "platform/windows_text.h"
 #include "reason_of.h"
 #include "temp_dir.h"
 
@@ -74,6 +76,57 @@ TEST(WindowsGbkNames, FilesAndFoldersNamedInGbkAreTheOnesOfThoseCharacters) {
     journal.Close();
     EXPECT_TRUE(
         std::filesystem::exists(dir.path() / L"\u76F6" / kListWide / (kListWide + L".log")));
+    SetCurrentDirectoryW(std::filesystem::temp_directory_path().wstring().c_str());
+}
+
+// Names with characters GBK lacks (a profile C:\Users\Bj\u00F6rn, a list \u00D8list.txt)
+// are kept exactly from the system's UTF-16 to the calls that open them; GBK names keep
+// their GBK bytes.
+TEST(WindowsNames, NamesWithCharactersGbkLacksAreKeptExactlyAndOpen) {
+    TempDir dir;
+    const std::string folder = windows::NameFromWide(dir.path().wstring());
+    for (const std::wstring name : {
+             L"Bj\u00F6rn", L"Z\u00E4hlung.tsv", L"\u00D8list.txt",
+             L"Liste_f\u00FCr_S\u00F6hne.txt",
+             L"\u8BCD\u8868 \u00DF\u00E7\u00F1\u00C5.txt",  // GBK and not, side by side
+             L"\U0001D11E.txt",                             // a character of two units
+             L"\uF8F5 \u00FF.txt",  // what GBK's unused byte 0xFF and the mark could be taken for
+         }) {
+        const std::string kept = windows::NameFromWide(name);
+        EXPECT_EQ(windows::WideFromGbk(kept), name);
+        const std::string path = JoinedPath(folder, kept);
+        NewFile file;
+        const Result<NewFile::Outcome> created = file.Create(path);
+        ASSERT_TRUE(created) << created.error();
+        ASSERT_TRUE(file.Write("x\r\n"));
+        file.Close();
+        EXPECT_TRUE(std::filesystem::exists(dir.path() / name));
+        const FileRead read = ReadSharedFile(path, 100);
+        ASSERT_TRUE(read) << read.error().reason;
+        EXPECT_EQ(*read, "x\r\n");
+        const OutputFile output = OpenOutputFile(path, 1);
+        ASSERT_TRUE(output) << output.error().reason;
+        CloseOutputFile(*output);
+        EXPECT_EQ(ReadAll(dir.path() / name), "x");
+    }
+    EXPECT_EQ(windows::NameFromWide(kListWide + L".txt"), kList + ".txt");
+
+    // A profile folder of such a name: the environment's folder, the runs folder made in
+    // it, the working folder's full paths.
+    const std::filesystem::path profile = dir.path() / L"Users" / L"Bj\u00F6rn";
+    std::filesystem::create_directory(dir.path() / L"Users");
+    std::filesystem::create_directory(profile);
+    const std::string kept_profile =
+        JoinedPath(JoinedPath(folder, "Users"), windows::NameFromWide(L"Bj\u00F6rn"));
+    const std::wstring local =
+        _wgetenv(L"LOCALAPPDATA") != nullptr ? _wgetenv(L"LOCALAPPDATA") : L"";
+    _wputenv_s(L"LOCALAPPDATA", profile.wstring().c_str());
+    EXPECT_EQ(StateFolder(), kept_profile);
+    _wputenv_s(L"LOCALAPPDATA", local.c_str());
+    EXPECT_EQ(ReasonOf(MakePrivateFolders(JoinedPath(kept_profile, "phrasecount\\runs"))), "");
+    EXPECT_TRUE(std::filesystem::is_directory(profile / L"phrasecount" / L"runs"));
+    SetCurrentDirectoryW(profile.wstring().c_str());
+    EXPECT_EQ(FullPath("end.txt"), JoinedPath(kept_profile, "end.txt"));
     SetCurrentDirectoryW(std::filesystem::temp_directory_path().wstring().c_str());
 }
 

@@ -1,7 +1,7 @@
 // The resume reader, for each format, two ways.
 // Any bytes as an earlier output (and, for log, its marks file): no crash, and what is kept
-// is whole records of the list: the kept part ends a line, and for log every kept record
-// starts with its phrase and a colon.
+// is whole records: the kept part ends a line, each record lies within it, and each
+// phrase's answer is a record of that phrase.
 // A real output cut at any byte (the run killed, the disk full) with its whole marks file:
 // exactly the records that end within the cut are kept, whatever the fragments hold.
 //
@@ -24,7 +24,7 @@
 namespace {
 
 using phrasecount::PackedPhrases;
-using phrasecount::batch::Recorded;
+using phrasecount::batch::Standing;
 using phrasecount::records::Format;
 using phrasecount::records::Outcome;
 
@@ -40,20 +40,30 @@ std::vector<std::string_view> Parts(std::string_view rest) {
 
 void AnyBytes(Format format, const PackedPhrases& phrases, std::string_view file,
               std::string_view marks) {
-    const auto read = phrasecount::batch::ReadRecorded(format, file, phrases, marks);
+    const auto read = phrasecount::batch::StandingOf(format, file, phrases, marks);
     if (!read) return;
-    const Recorded& recorded = *read;
-    if (recorded.records > phrases.size() || recorded.keep_bytes > file.size() ||
-        recorded.keep_mark_bytes > marks.size())
+    const Standing& standing = *read;
+    const auto& records = standing.stored.records;
+    if (standing.stored.keep_bytes > file.size() ||
+        standing.stored.keep_mark_bytes > marks.size() || standing.answer.size() != phrases.size())
         std::abort();
-    const std::string_view kept = file.substr(0, recorded.keep_bytes);
-    if (format == Format::Log) {
-        if ((recorded.records == 0) != kept.empty()) std::abort();
-        if (!kept.empty() &&
-            (!kept.ends_with("\r\n") || !kept.starts_with(std::string(phrases[0]) + ':')))
+    const std::string_view kept = file.substr(0, standing.stored.keep_bytes);
+    std::size_t after = 0;
+    for (const auto& record : records) {
+        if (record.begin < after || record.end <= record.begin || record.end > kept.size())
             std::abort();
-        if (recorded.records == 0 && recorded.keep_mark_bytes != 0) std::abort();
-        if (recorded.keep_mark_bytes != 0 && marks[recorded.keep_mark_bytes - 1] != '\n')
+        after = record.end;
+    }
+    for (std::size_t i = 0; i < phrases.size(); ++i) {
+        const std::uint32_t answer = standing.answer[i];
+        if (answer > records.size() ||
+            (answer != 0 && records[answer - 1].index != static_cast<long long>(i + 1)))
+            std::abort();
+    }
+    if (format == Format::Log) {
+        if (!kept.empty() && !kept.ends_with("\r\n")) std::abort();
+        if (standing.stored.keep_mark_bytes != 0 &&
+            marks[standing.stored.keep_mark_bytes - 1] != '\n')
             std::abort();
         return;
     }
@@ -61,7 +71,7 @@ void AnyBytes(Format format, const PackedPhrases& phrases, std::string_view file
     std::size_t lines = 0;
     for (const char c : kept) lines += c == '\n';
     const std::size_t header = format == Format::Tsv && !kept.empty() ? 1 : 0;
-    if ((!kept.empty() && kept.back() != '\n') || lines != recorded.records + header) std::abort();
+    if ((!kept.empty() && kept.back() != '\n') || lines != records.size() + header) std::abort();
 }
 
 void RealCut(Format format, const PackedPhrases& phrases,
@@ -88,15 +98,17 @@ void RealCut(Format format, const PackedPhrases& phrases,
                                                   phrases[i].size(), record, outcome);
     }
     const std::size_t cut = cut_at % (file.size() + 1);
-    const auto read = phrasecount::batch::ReadRecorded(
-        format, std::string_view(file).substr(0, cut), phrases, format == Format::Log ? marks : "");
+    const auto read = phrasecount::batch::StandingOf(format, std::string_view(file).substr(0, cut),
+                                                     phrases, format == Format::Log ? marks : "");
     if (!read) std::abort();
-    const Recorded& recorded = *read;
+    const Standing& standing = *read;
     std::size_t whole = 0;
     while (whole < ends.size() && ends[whole] <= cut) ++whole;
-    if (recorded.records != whole) std::abort();
-    if (whole > 0 && recorded.keep_bytes != ends[whole - 1]) std::abort();
-    if (whole == 0 && recorded.keep_bytes > phrasecount::records::FileHeader(format).size())
+    if (standing.stored.records.size() != whole || standing.answered > whole ||
+        !standing.in_order || standing.dropped != 0)
+        std::abort();
+    if (whole > 0 && standing.stored.keep_bytes != ends[whole - 1]) std::abort();
+    if (whole == 0 && standing.stored.keep_bytes > phrasecount::records::FileHeader(format).size())
         std::abort();
 }
 

@@ -15,6 +15,7 @@
 //                                      its first 400 rows: where each starts, how many
 //                                      characters it holds, the x of its last one and of its
 //                                      first blank (-1 for none), its text in UTF-8
+//   phrasecount-probe OUT manifest EXE   the program file's manifest, as it carries it
 //   phrasecount-probe OUT resources EXE  the program file's FileDescription, then a line
 //                                      each for the manifest and the icon it carries
 //
@@ -154,6 +155,20 @@ std::string Resources(const char* file) {
     return found;
 }
 
+std::string Manifest(const char* file) {
+    std::string found;
+    const HMODULE module = LoadLibraryExA(file, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (module == nullptr) return found;
+    if (const HRSRC resource = FindResourceA(module, MAKEINTRESOURCEA(1), RT_MANIFEST)) {
+        if (const HGLOBAL loaded = LoadResource(module, resource)) {
+            found.assign(static_cast<const char*>(LockResource(loaded)),
+                         SizeofResource(module, resource));
+        }
+    }
+    FreeLibrary(module);
+    return found;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,6 +176,7 @@ int main(int argc, char** argv) {
     const std::string command = argv[2];
     std::string found;
     if (command == "resources" && argc == 4) return Write(argv[1], Resources(argv[3])) ? 0 : 1;
+    if (command == "manifest" && argc == 4) return Write(argv[1], Manifest(argv[3])) ? 0 : 1;
     if (argc != 3) return 2;
     if (command == "errorbox" || command == "errorbox-now") {
         if (!ErrorBox(found, command == "errorbox" ? 200 : 1)) return 1;

@@ -344,6 +344,23 @@ fi
 run_probe close
 wait_for 15 gone || fail "still running after WM_CLOSE (argument)"
 
+# --- Names with characters GBK lacks, under either code page: a working folder named
+# Björn whose end.txt is loaded, and a list named on the command line.
+folder=$work/Björn && mkdir -p "$folder"
+printf 'one\r\ntwo\r\nthree\r\n' >"$folder/end.txt"
+cp "$folder/end.txt" "$folder/Liste_für_Söhne.txt"
+for list in end.txt Liste_für_Söhne.txt; do
+    if [ $list = end.txt ]; then start_app "$folder"; else start_app "$folder" "$list"; fi
+    if window_ready && run_probe count && [ "$(cat "$work/probe.out")" = 3 ] && ! run_probe errorbox-now; then
+        pass "in the folder Björn, $list is loaded"
+    else
+        fail "in the folder Björn, $list: $(cat "$work/probe.out") phrase(s)"
+        run_probe errorbox-now && cat "$work/probe.out"
+    fi
+    run_probe close
+    wait_for 15 gone || fail "still running after WM_CLOSE (Björn, $list)"
+done
+
 # --- The phrase list's thumb dragged to the bottom of 200,000 rows: the top row is past
 # 65,536 (the scroll message's 16-bit position would wrap).
 folder=$work/thumb && mkdir -p "$folder"

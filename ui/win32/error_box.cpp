@@ -8,6 +8,7 @@
 #include "application.h"
 #include "gbk_wide.h"
 #include "lookup/error_text.h"
+#include "platform/windows_text.h"
 
 namespace phrasecount::toolkit {
 namespace {
@@ -90,7 +91,8 @@ void Lay(HWND box, HWND owner, const std::wstring& text) {
 HWND NoticeWindow() { return notice; }
 
 void ShowNotice(std::string_view message) {
-    const std::wstring text = WideFromGbk(NoticeText(message));
+    // Messages name paths: decoded as names are kept (windows_text.h).
+    const std::wstring text = windows::WideFromGbk(NoticeText(message));
     const TForm* main = Application->MainForm();
     const HWND owner = main != nullptr ? main->Handle() : nullptr;
     if (notice == nullptr) {
@@ -121,8 +123,10 @@ void ShowErrorBox(std::string_view message) {
     const TForm* main = Application->MainForm();
     const HWND owner =
         main != nullptr && IsWindowVisible(main->Handle()) ? main->Handle() : nullptr;
-    // The wide call: the text names GBK paths, which the system's code page may not hold.
-    MessageBoxW(owner, WideFromGbk(text).c_str(), WideFromGbk(title).c_str(), MB_OK | MB_ICONERROR);
+    // The wide call, and the text decoded as names are kept: it names paths, which the
+    // system's code page may not hold.
+    MessageBoxW(owner, windows::WideFromGbk(text).c_str(), WideFromGbk(title).c_str(),
+                MB_OK | MB_ICONERROR);
 }
 
 }  // namespace phrasecount::toolkit

@@ -15,6 +15,7 @@
 #include "lookup/run_journal.h"
 #include "platform/paths.h"
 #include "platform/system.h"
+#include "platform/windows_text.h"
 #include "records/record_table.h"
 
 namespace phrasecount {
@@ -28,11 +29,11 @@ std::string ProposedLogFile(const std::string& folder) {
     return JoinedPath(folder, name);
 }
 
-// Paths are GBK; the dialog and the shell get them through the wide calls, whatever the
-// system's code page.
+// Paths are kept as names are (platform/windows_text.h); the dialog and the shell get them
+// through the wide calls, whatever the system's code page.
 std::string AskWithFileDialog(const std::string& proposed) {
     wchar_t path[MAX_PATH] = {};
-    toolkit::WideFromGbk(proposed).copy(path, MAX_PATH - 1);
+    windows::WideFromGbk(proposed).copy(path, MAX_PATH - 1);
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
     const toolkit::TForm* main = toolkit::Application->MainForm();
@@ -43,7 +44,7 @@ std::string AskWithFileDialog(const std::string& proposed) {
     dialog.lpstrTitle = L"Save Log As";
     dialog.lpstrDefExt = L"txt";
     dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
-    return GetSaveFileNameW(&dialog) ? toolkit::GbkFromWide(path) : std::string();
+    return GetSaveFileNameW(&dialog) ? windows::NameFromWide(path) : std::string();
 }
 
 // The types Save Counts As writes; a name typed without one gets the type chosen.
@@ -72,7 +73,7 @@ std::string AskForCountsFile(const std::string& proposed) {
 
 bool OpenWithShell(const std::string& folder) {
     const auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(
-        nullptr, L"open", toolkit::WideFromGbk(folder).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+        nullptr, L"open", windows::WideFromGbk(folder).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     return result > 32;
 }
 
