@@ -704,7 +704,7 @@ TEST(BatchProcess, AfterARetryPythonReadsOneCountedRecordPerPhrase) {
         "<p>\xD5\xD2\xB5\xBD\xCF\xE0\xB9\xD8" + kPages + "12" + kPiece + kTime + "</p>";
     const auto script = dir.Write("read.py", R"(import csv, json, sys
 form, path = sys.argv[1], sys.argv[2]
-with open(path, newline="", encoding="utf-8") as f:
+with open(path, newline="", encoding="utf-8-sig") as f:  # the CSV's byte-order mark
     if form == "jsonl":
         rows = [json.loads(line) for line in f]
     elif form == "tsv":
