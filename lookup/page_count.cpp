@@ -217,7 +217,7 @@ class LabelReader {
             }
             starts = false;
             if (static_cast<unsigned char>(text[at]) < 0x80) {
-                ++at;
+                while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) ++at;
                 continue;
             }
             const std::string_view rest = text.substr(at);

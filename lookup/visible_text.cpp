@@ -230,7 +230,6 @@ bool IsHighlightColour(std::string_view colour) {
 struct Tag {
     std::size_t end = 0;  // past its '>'
     Name name;
-    std::uint32_t kind = 0;
     bool counts = false;
     bool hides = false;
     bool red = false;
@@ -257,7 +256,6 @@ Tag ReadTag(std::string_view page, std::size_t open) {
     if (i < size && page[i] == '/') ++i;
     while (i < size && !IsSpace(page[i]) && page[i] != '/' && page[i] != '>')
         tag.name.Add(page[i++]);
-    tag.kind = KindOf(tag.name);
     for (;;) {
         while (i < size && (IsSpace(page[i]) || page[i] == '/')) {
             tag.self_closing = page[i] == '/' && i + 1 < size && page[i + 1] == '>';
@@ -373,7 +371,7 @@ bool VisibleText::Next(TextRun& run) {
 void VisibleText::StartTag(std::size_t open) {
     const Tag tag = ReadTag(page_, open);
     at_ = tag.end;
-    const std::uint32_t kind = tag.kind;
+    const std::uint32_t kind = Kind(tag.name);
     // An SVG drawing's title is markup, hidden below like its description.
     if ((kind & kRawText) && !(svg_ > 0 && (kind & kTitle))) {
         at_ = SkipRawText(page_, at_, tag.name);
@@ -409,7 +407,14 @@ void VisibleText::EndTag(std::size_t open) {
             break;
         }
     }
-    if (!(KindOf(name) & kInline)) BlockEdge();
+    if (!(Kind(name) & kInline)) BlockEdge();
+}
+
+std::uint32_t VisibleText::Kind(const TagName& name) {
+    // A page uses a few dozen names over and over: most are found in the cache.
+    KnownKind& known = known_[(name.low ^ (name.low >> 29) ^ name.size) % known_.size()];
+    if (!known.valid || !(known.name == name)) known = {name, KindOf(name), true};
+    return known.kind;
 }
 
 void VisibleText::Push(const Open& element) {
@@ -461,7 +466,7 @@ std::string_view PageTitle(std::string_view page) {
                 continue;
             case Markup::kEndTag: {
                 const Tag tag = ReadTag(page, at);
-                if ((tag.kind & kSvg) && svg > 0) --svg;
+                if ((KindOf(tag.name) & kSvg) && svg > 0) --svg;
                 at = tag.end;
                 continue;
             }
@@ -469,13 +474,14 @@ std::string_view PageTitle(std::string_view page) {
                 break;
         }
         const Tag tag = ReadTag(page, at);
+        const std::uint32_t kind = KindOf(tag.name);
         at = tag.end;
-        if ((tag.kind & kSvg) && !tag.self_closing) ++svg;
-        if (svg == 0 && !(tag.kind & kInHead)) return {};  // the body has started
-        if (!(tag.kind & kRawText)) continue;
+        if ((kind & kSvg) && !tag.self_closing) ++svg;
+        if (svg == 0 && !(kind & kInHead)) return {};  // the body has started
+        if (!(kind & kRawText)) continue;
         std::size_t content_end = 0;
         const std::size_t next = SkipRawText(page, at, tag.name, &content_end);
-        if ((tag.kind & kTitle) && svg == 0) {
+        if ((kind & kTitle) && svg == 0) {
             std::string_view title = page.substr(at, content_end - at);
             while (!title.empty() && IsSpace(title.front())) title.remove_prefix(1);
             while (!title.empty() && IsSpace(title.back())) title.remove_suffix(1);

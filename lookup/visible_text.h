@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -63,6 +64,13 @@ class VisibleText {
         bool svg;
     };
 
+    struct KnownKind {
+        TagName name;
+        std::uint32_t kind = 0;
+        bool valid = false;
+    };
+
+    std::uint32_t Kind(const TagName& name);
     void StartTag(std::size_t open);
     void EndTag(std::size_t open);
     void Push(const Open& element);
@@ -74,6 +82,7 @@ class VisibleText {
     std::string_view page_;
     std::size_t at_ = 0;
     std::vector<Open> open_;
+    std::array<KnownKind, 32> known_{};
     int counts_ = 0;
     int hides_ = 0;
     int highlights_ = 0;

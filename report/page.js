@@ -142,6 +142,15 @@
     var th = event.target.closest("th");
     if (th && th.dataset.column) sortBy(th.dataset.column);
   });
+  // The headings sort from the keyboard too: Tab to one, then Enter or Space.
+  table.tHead.addEventListener("keydown", function (event) {
+    var th = event.target.closest("th");
+    if (!th || !th.dataset.column || (event.key !== "Enter" && event.key !== " ")) return;
+    event.preventDefault();
+    sortBy(th.dataset.column);
+  });
+  var headings = table.tHead.rows[0].cells;
+  for (var h = 0; h < headings.length; h++) headings[h].tabIndex = 0;
   search.addEventListener("input", function () { filter(true); });
   first.addEventListener("click", function () { page = 0; draw(); });
   previous.addEventListener("click", function () { page = Math.max(0, page - 1); draw(); });

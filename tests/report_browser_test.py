@@ -15,6 +15,7 @@ import unittest
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 
 REPORT = None
 
@@ -172,6 +173,10 @@ class ReportInBrowser(unittest.TestCase):
                 self.assertEqual(shown, expected)
                 if direction:
                     self.assertEqual(header[column].get_attribute("aria-sort"), direction)
+        # From the keyboard: Enter on a heading sorts by it.
+        header["count"].send_keys(Keys.ENTER)
+        self.assertEqual(header["count"].get_attribute("aria-sort"), "descending")
+        self.assertEqual(self.column(driver, 3), [("{:,}".format(c)) for c in counts[:100]])
         search = driver.find_element(By.ID, "search")
         for words, found in (("词语12", ["词语12"] + ["词语12%d" % i for i in range(10)]),
                              ("nothing like it", [])):
@@ -251,6 +256,44 @@ class ReportInBrowser(unittest.TestCase):
         finally:
             server.shutdown()
             server.server_close()
+
+
+class ReportProgram(unittest.TestCase):
+    """The program as a script runs it: its exit statuses and messages, and a page that is
+    written whole or not at all."""
+
+    def test_statuses_and_messages(self):
+        folder = tempfile.mkdtemp(prefix="phrasecount-report-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        good = os.path.join(folder, "good.jsonl")
+        with open(good, "w", encoding="utf-8") as out:
+            out.write(json.dumps(record(1, "a", 5)) + "\n")
+        bad = os.path.join(folder, "bad.jsonl")
+        with open(bad, "w", encoding="utf-8") as out:
+            out.write(json.dumps(record(1, "a", 5)) + "\n{\"index\": 2}\n")
+        page = os.path.join(folder, "page.html")
+        with open(page, "w") as out:
+            out.write("the page before")
+        cases = [
+            ([], 2, "phrasecount-report: FILE is required"),
+            (["-o", page, good, os.path.join(folder, "gone.jsonl")], 1,
+             "phrasecount-report: %s cannot be opened: " % os.path.join(folder, "gone.jsonl")),
+            (["-o", page, good, bad], 1, "phrasecount-report: %s: line 2: " % bad),
+            (["-o", os.path.join(folder, "no such folder", "page.html"), good], 3,
+             "phrasecount-report: The report cannot be written to "),
+        ]
+        for arguments, status, message in cases:
+            with self.subTest(arguments=arguments):
+                done = subprocess.run([REPORT] + arguments, capture_output=True, text=True)
+                self.assertEqual(done.returncode, status, done.stderr)
+                self.assertTrue(done.stderr.startswith(message), done.stderr)
+                self.assertEqual(done.stdout, "")
+                with open(page) as f:
+                    self.assertEqual(f.read(), "the page before")
+        self.assertEqual(sorted(os.listdir(folder)), ["bad.jsonl", "good.jsonl", "page.html"])
+        done = subprocess.run([REPORT, good], capture_output=True)
+        self.assertEqual(done.returncode, 0)
+        self.assertTrue(done.stdout.startswith(b"<!DOCTYPE html>"))
 
 if __name__ == "__main__":
     REPORT = os.path.abspath(sys.argv.pop(1))

@@ -8,6 +8,9 @@
 //                                      UTF-8 (as the box shows them, whatever the code
 //                                      page); then presses its OK button (waits up to 20 s)
 //   phrasecount-probe OUT errorbox-now  as errorbox, but only a box already showing
+//   phrasecount-probe OUT yes          presses Yes of a question box (a file dialog's "replace
+//                                      it?"), which X's keys and clicks do not reach without a
+//                                      window manager (waits up to 10 s)
 //   phrasecount-probe OUT topindex     the phrase list's top row
 //   phrasecount-probe OUT count        how many rows the phrase list has
 //   phrasecount-probe OUT close        posts WM_CLOSE to the main window
@@ -78,8 +81,9 @@ bool Clipboard(std::string& bytes) {
 bool ErrorBox(std::string& found, int attempts) {
     for (int tries = 0; tries < attempts; ++tries) {
         HWND box = nullptr;
+        // A message box, not a dialog such as the file dialog: its text is item 0xFFFF.
         while ((box = FindWindowExA(nullptr, box, "#32770", nullptr)) != nullptr &&
-               !IsWindowVisible(box)) {
+               (!IsWindowVisible(box) || GetDlgItem(box, 0xFFFF) == nullptr)) {
         }
         if (box != nullptr) {
             wchar_t caption[512] = {};
@@ -88,6 +92,21 @@ bool ErrorBox(std::string& found, int attempts) {
             GetDlgItemTextW(box, 0xFFFF, text, 4096);  // the message's static text
             found = Utf8(caption) + "\n" + Utf8(text);
             PostMessageA(box, WM_COMMAND, IDOK, 0);
+            return true;
+        }
+        Sleep(100);
+    }
+    return false;
+}
+
+bool PressYes(int attempts) {
+    for (int tries = 0; tries < attempts; ++tries) {
+        HWND box = nullptr;
+        while ((box = FindWindowExA(nullptr, box, "#32770", nullptr)) != nullptr &&
+               (!IsWindowVisible(box) || GetDlgItem(box, IDYES) == nullptr)) {
+        }
+        if (box != nullptr) {
+            PostMessageA(box, WM_COMMAND, IDYES, 0);
             return true;
         }
         Sleep(100);
@@ -182,6 +201,7 @@ int main(int argc, char** argv) {
         if (!ErrorBox(found, command == "errorbox" ? 200 : 1)) return 1;
         return Write(argv[1], found) ? 0 : 1;
     }
+    if (command == "yes") return PressYes(100) && Write(argv[1], found) ? 0 : 1;
     if (command == "clipboard") {
         if (!Clipboard(found)) return 1;
         return Write(argv[1], found) ? 0 : 1;

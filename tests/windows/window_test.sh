@@ -1,7 +1,8 @@
 #!/bin/bash
 # End-to-end tests of phrasecount.exe's window under Xvfb and Wine: real clicks (xdotool),
 # the stand-in search service's raw requests, the log copied out through the clipboard
-# byte for byte, the error box's text, STOP, closing during a run, the phrase list's
+# byte for byte, the error box's text, STOP, closing during a run, Save Log As refused on
+# the running journal, the phrase list's
 # dragged thumb past 65,536 rows. Xvfb has no window manager, so the window is closed by a
 # posted WM_CLOSE (phrasecount-probe).
 #
@@ -258,6 +259,61 @@ if window_ready; then
     fi
 else
     fail "no window (close)"
+fi
+
+# --- Save Log As (Ctrl+S in the log pane) onto the journal of the run in progress: refused,
+# saying why in the error box, and the journal goes on to hold every line of the run.
+folder=$work/save && mkdir -p "$folder"
+for i in $(seq 8); do printf 'save%d\r\n' "$i"; done >"$folder/end.txt"
+start_standin "$build" "$work/save.requests"
+start_app "$folder"
+if window_ready; then
+    before=$(newest_journal)
+    press_go "$work/save.requests"
+    journal_begun() {
+        local j
+        j=$(newest_journal)
+        [ -n "$j" ] && [ "$j" != "$before" ] && [ -s "$j" ]
+    }
+    if wait_for 30 journal_begun; then
+        journal=$(newest_journal)
+        # The dialog's name field has the focus and a proposed name, which the journal's
+        # replaces; Wine then asks whether to replace the file there.
+        click 5
+        sleep 0.3
+        xdotool key ctrl+s
+        sleep 2
+        xdotool key End shift+Home
+        # Its name on drive C:, as the system gives it (the short way to type it).
+        xdotool type --delay 10 "C:$(echo "${journal#"$prefix/drive_c"}" | tr / '\\')"
+        xdotool key Return
+        sleep 1.5
+        # Without a window manager the question gets no keyboard focus: the probe says yes.
+        run_probe yes || fail "Save Log As onto the running journal: no question to replace it"
+        if run_probe errorbox; then
+            text=$(tail -n +2 "$work/probe.out")
+            if [[ $text == *"\". It is the journal of the run in progress, which goes on writing to it"* ]]; then
+                pass "Save Log As onto the running journal is refused, saying why"
+            else
+                fail "Save Log As onto the running journal: the box says '$text'"
+            fi
+        else
+            fail "Save Log As onto the running journal: no error box"
+        fi
+        all_logged() { [ "$(grep -c $'\r$' "$journal" 2>/dev/null)" -ge 8 ]; }
+        if wait_for 40 all_logged && LC_ALL=C grep -qa '^save8:' "$journal" &&
+            ! LC_ALL=C grep -qa '^Memo1' "$journal"; then
+            pass "the journal holds the run's 8 lines after the refused save"
+        else
+            fail "the journal after Save Log As:"; cat -A "$journal" | head -12
+        fi
+    else
+        fail "Save Log As: the run's journal did not begin"
+    fi
+    run_probe close
+    wait_for 30 gone || fail "still running after WM_CLOSE (save)"
+else
+    fail "no window (save)"
 fi
 
 # --- A runs folder that cannot be made (a file in its place): the run goes on through all
