@@ -51,9 +51,7 @@ std::string RetryCommand(const Options& options) {
 // What a run leaves for its last words.
 struct RunReport {
     Result<void> kept;  // why records stopped being kept, when a write failed
-    RunEnd end;
-    RunTally tally;  // but for its end
-    std::string verification_address;
+    RunSummary summary;
 };
 
 // Runs the lookups of the batch over its records. The stop requests are taken meanwhile.
@@ -100,46 +98,38 @@ RunReport RunPrepared(const PreparedBatch& batch, const Options& options, Pause&
     if (Result<void> written = writer.FinishSheet(); !written && kept)
         kept = Fail("Cannot write file \"" + FullPath(options.output) + "\". " + written.error());
 
-    const RunTally& done = recorder.tally();
-    const long long this_run = done.counted + done.no_count + done.failed + done.blocked;
-    const bool list_done = recorder.all_done();
-    const int signal = events.taken() != 0 ? events.taken()
-                       : fetch.stopped()   ? StopRequests::Received()
-                                           : 0;
-    RunTally tally = done;
+    RunSummary run = recorder.summary();
+    run.list_done = recorder.all_done();
+    run.asked_to_verify = recorder.asked_to_verify();
+    run.signal = events.taken() != 0 ? events.taken()
+                 : fetch.stopped()   ? StopRequests::Received()
+                                     : 0;
+    run.verification_address = verification.address();
     // A phrase looked up again had its record: it fills a hole or stays one.
-    tally.done = recorded + this_run - recorder.retried_done();
-    tally.total = total;
+    const long long this_run = run.counted + run.no_count + run.failures();
+    run.done = recorded + this_run - recorder.retried_done();
+    run.total = total;
+    run.holes = static_cast<long long>(batch.holes) - recorder.retried_done() + run.no_count +
+                run.failures();
     // A workbook is written whole and read by no part of the program: no --resume, no --retry.
-    tally.resumable = !options.output.empty() && !batch.sheet;
-    tally.holes = static_cast<long long>(batch.holes) - recorder.retried_done() + done.no_count +
-                  done.failed + done.blocked;
-    if (!batch.sheet) tally.retry_command = RetryCommand(options);
-    return {.kept = kept,
-            .end = {.list_done = list_done,
-                    .failures = static_cast<int>(done.failed + done.blocked),
-                    .no_count = done.no_count,
-                    .asked_to_verify = recorder.asked_to_verify(),
-                    .signal = signal},
-            .tally = tally,
-            .verification_address = verification.address()};
+    run.resumable = !options.output.empty() && !batch.sheet;
+    if (!batch.sheet) run.retry_command = RetryCommand(options);
+    return {.kept = kept, .summary = std::move(run)};
 }
 
 // The run's last words on standard error, and its exit status.
 int Conclude(const RunReport& report, const Options& options, const Streams& streams) {
     if (!report.kept) return BadInput(streams, report.kept.error());
-    const Ending ending = EndingOf(report.end);
-    RunTally tally = report.tally;
-    tally.end = ending.end;
-    if (ending.end == RunTally::End::Verification)
+    const RunSummary& run = report.summary;
+    if (EndOf(run) == RunSummary::End::Verification)
         Complain(streams.error, "the search service is asking for verification (" +
                                     std::to_string(kBlockedInARow) +
                                     " verification pages in a row), so the run ends here. Open " +
-                                    report.verification_address +
+                                    run.verification_address +
                                     " in a browser and answer it there, then run again later "
                                     "(--resume goes on where this run ended)");
-    if (!options.quiet) Say(streams.error, SummaryLine(tally));
-    return ending.status;
+    if (!options.quiet) Say(streams.error, SummaryLine(run));
+    return ExitStatusOf(run);
 }
 
 }  // namespace

@@ -14,20 +14,7 @@ enum ExitStatus : int {
     ExitSignalBase = 128,  // plus the signal that stopped the run
 };
 
-// How a run that kept all its records ended, as far as its exit status tells.
-struct RunEnd {
-    bool list_done = false;        // every phrase of the list has its record
-    int failures = 0;              // of this run: failed or blocked
-    long long no_count = 0;        // of this run
-    bool asked_to_verify = false;  // verification pages in a row ended it
-    int signal = 0;                // the stop request that ended it; 0 when none did
-};
-
-// The exit status, and how the summary line words the end.
-struct Ending {
-    RunTally::End end = RunTally::End::ListDone;
-    int status = ExitListDone;
-};
-Ending EndingOf(const RunEnd& run);
+// The exit status of a run that kept all its records.
+int ExitStatusOf(const RunSummary& run);
 
 }  // namespace phrasecount::batch

@@ -61,7 +61,7 @@ Result<void> RecordWriter::FinishSheet() {
 void PhraseRecorder::PhraseDone(const PhraseOutcome& outcome) {
     if (fetch_.stopped()) return;
     const std::optional<std::uint64_t> count =
-        outcome.ok ? PageCount(result_.text()) : std::nullopt;
+        outcome.ok ? PageCount(result_.shown_page()) : std::nullopt;
     const Outcome kind = outcome.ok         ? (count ? Outcome::Ok : Outcome::NoCount)
                          : watch_.blocked() ? Outcome::Blocked
                                             : Outcome::Failed;
@@ -84,23 +84,23 @@ void PhraseRecorder::PhraseDone(const PhraseOutcome& outcome) {
         ++retried_done_;
     switch (kind) {
         case Outcome::Ok:
-            ++tally_.counted;
+            ++summary_.counted;
             break;
         case Outcome::NoCount:
-            ++tally_.no_count;
+            ++summary_.no_count;
             break;
         case Outcome::Failed:
-            ++tally_.failed;
+            ++summary_.failed;
             break;
         case Outcome::Blocked:
-            ++tally_.blocked;
+            ++summary_.blocked;
             break;
     }
     blocked_in_a_row_ = kind == Outcome::Blocked ? blocked_in_a_row_ + 1 : 0;
     if (kind != Outcome::Ok) SayReason(record);
     // The progress line counts this run's phrases: a retry looks up phrases recorded before.
     const long long before = phrases_.list_size - static_cast<long long>(phrases_.indexes.size());
-    progress_.PhraseDone(before + done_, static_cast<int>(tally_.failed + tally_.blocked));
+    progress_.PhraseDone(before + done_, static_cast<int>(summary_.failures()));
     if (blocked_in_a_row_ == kBlockedInARow) {
         asked_to_verify_ = true;
         RequestStop();

@@ -101,7 +101,7 @@ class PhraseRecorder final : public RunObserver {
     void PhraseDone(const PhraseOutcome& outcome) override;
 
     // This run's phrases by outcome; the rest is the caller's to say.
-    const RunTally& tally() const { return tally_; }
+    const RunSummary& summary() const { return summary_; }
     // Phrases done that had a record already.
     long long retried_done() const { return retried_done_; }
     // Whether every phrase of the run has its record.
@@ -118,7 +118,7 @@ class PhraseRecorder final : public RunObserver {
     RecordWriter& writer_;
     Progress& progress_;
     int reasons_fd_;
-    RunTally tally_;
+    RunSummary summary_;
     long long done_ = 0;
     long long retried_done_ = 0;
     int blocked_in_a_row_ = 0;

@@ -48,6 +48,11 @@ class ResultPane final : public TextPane {
         if (!text_) text_ = PaneText(page_);
         return *text_;
     }
+    // What of the page the pane holds, but for its line breaks, which the pane makes CR LF:
+    // all the count reader needs, without the copy.
+    std::string_view shown_page() const {
+        return std::string_view(page_).substr(0, page_.find('\0'));
+    }
 
   private:
     std::string page_{kResultPaneInitialText};

@@ -819,45 +819,40 @@ TEST_F(BatchTest, TheTenthFailureEndsTheRunWithStatusOne) {
 
 // Where two endings meet, which one the exit status and the summary tell.
 TEST(BatchEnding, EachEndHasItsExitStatus) {
-    using End = batch::RunTally::End;
+    using End = batch::RunSummary::End;
     struct Case {
         const char* name;
-        batch::RunEnd run;
+        long long failed, blocked, no_count;
+        bool list_done, asked_to_verify;
+        int signal;
         int status;
         End end;
     };
     const Case cases[] = {
-        {"the list done", {.list_done = true}, 0, End::ListDone},
-        {"the list done, some failed", {.list_done = true, .failures = 9}, 3, End::ListDone},
-        {"the list done, some pages without a count",
-         {.list_done = true, .no_count = 2},
-         5,
+        {"the list done", 0, 0, 0, true, false, 0, 0, End::ListDone},
+        {"the list done, some failed", 8, 1, 0, true, false, 0, 3, End::ListDone},
+        {"the list done, some pages without a count", 0, 0, 2, true, false, 0, 5, End::ListDone},
+        {"the list done, some failed, some without a count", 1, 0, 2, true, false, 0, 3,
          End::ListDone},
-        {"the list done, some failed, some without a count",
-         {.list_done = true, .failures = 1, .no_count = 2},
-         3,
-         End::ListDone},
-        {"the tenth failure on the last phrase",
-         {.list_done = true, .failures = 10},
-         1,
+        {"the tenth failure on the last phrase", 10, 0, 0, true, false, 0, 1, End::FailureLimit},
+        {"the tenth failure is the third verification page", 7, 3, 0, false, true, 0, 1,
          End::FailureLimit},
-        {"the tenth failure is the third verification page",
-         {.failures = 10, .asked_to_verify = true},
-         1,
-         End::FailureLimit},
-        {"verification pages", {.failures = 3, .asked_to_verify = true}, 4, End::Verification},
-        {"verification pages to the list's end",
-         {.list_done = true, .failures = 3, .asked_to_verify = true},
-         3,
-         End::ListDone},
-        {"Ctrl+C", {.failures = 1, .signal = 2}, 130, End::Stopped},
-        {"SIGTERM", {.signal = 15}, 143, End::Stopped},
-        {"a stop after the last phrase", {.list_done = true, .signal = 2}, 0, End::ListDone},
+        {"verification pages", 0, 3, 0, false, true, 0, 4, End::Verification},
+        {"verification pages to the list's end", 0, 3, 0, true, true, 0, 3, End::ListDone},
+        {"Ctrl+C", 1, 0, 0, false, false, 2, 130, End::Stopped},
+        {"SIGTERM", 0, 0, 0, false, false, 15, 143, End::Stopped},
+        {"a stop after the last phrase", 0, 0, 0, true, false, 2, 0, End::ListDone},
     };
     for (const Case& c : cases) {
-        const batch::Ending ending = batch::EndingOf(c.run);
-        EXPECT_EQ(ending.status, c.status) << c.name;
-        EXPECT_EQ(ending.end, c.end) << c.name;
+        batch::RunSummary run;
+        run.failed = c.failed;
+        run.blocked = c.blocked;
+        run.no_count = c.no_count;
+        run.list_done = c.list_done;
+        run.asked_to_verify = c.asked_to_verify;
+        run.signal = c.signal;
+        EXPECT_EQ(batch::ExitStatusOf(run), c.status) << c.name;
+        EXPECT_EQ(batch::EndOf(run), c.end) << c.name;
     }
 }
 
