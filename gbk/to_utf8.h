@@ -26,7 +26,4 @@ enum class GbkEscapes {
 // escaped, and its trail byte looked at again on its own, as where the window draws it.
 std::string GbkToUtf8(std::string_view gbk, GbkEscapes escapes);
 
-// A byte as the escapes write it: \xNN, upper-case hex.
-void AppendEscapedByte(std::string& out, unsigned char byte);
-
 }  // namespace phrasecount
