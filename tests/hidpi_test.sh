@@ -51,6 +51,8 @@ for ratio in 1 1.5 2; do
     settle_shot "$out/window-at-$ratio.png" || fail "no settled screenshot at ratio $ratio"
     kill "$app"
     wait "$app" 2>/dev/null || true
+    # Else the next ratio's search could find this window, still on the screen.
+    wait_for_no_window Form1 || fail "the window at ratio $ratio outlived its program"
     echo "PASS: at ratio $ratio the window is ${WIDTH}x${HEIGHT} pixels"
 done
 
