@@ -1,6 +1,5 @@
 #include "log_pane.h"
 
-#include <limits>
 #include <new>
 #include <string>
 
@@ -10,7 +9,7 @@
 namespace phrasecount::toolkit {
 namespace {
 
-constexpr std::size_t kWhole = std::numeric_limits<std::size_t>::max();
+constexpr std::size_t kWhole = panes::PaneBytes::kWhole;
 
 enum MenuCommand : UINT {
     kUndo = 1,
@@ -20,6 +19,7 @@ enum MenuCommand : UINT {
     kDelete,
     kSelectAll,
     kSaveLogAs,
+    kSaveCountsAs,
     kOpenRunsFolder
 };
 
@@ -58,6 +58,7 @@ void TLogPane::ShowMenu(LPARAM position) {
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     // Access keys that none of the standard entries above them takes, as on Debian.
     AppendMenuW(menu, MF_ENABLED, kSaveLogAs, L"&Save Log As\x2026\tCtrl+S");
+    AppendMenuW(menu, MF_ENABLED, kSaveCountsAs, L"Save Cou&nts As\x2026");
     AppendMenuW(menu, MF_ENABLED, kOpenRunsFolder, L"&Open Runs Folder");
     const UINT command = static_cast<UINT>(
         TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd_, nullptr));
@@ -83,6 +84,9 @@ void TLogPane::ShowMenu(LPARAM position) {
             break;
         case kSaveLogAs:
             if (menu_) menu_->SaveLogAs();
+            break;
+        case kSaveCountsAs:
+            if (menu_) menu_->SaveCountsAs();
             break;
         case kOpenRunsFolder:
             if (menu_) menu_->OpenRunsFolder();
@@ -125,18 +129,11 @@ void TLogPane::AppendLine(std::string_view line) {
     ShowTheEnd();
 }
 
-// The control holds the only copy; the same rule as the bytes', read off the control: a
-// text that does not end with a line break gets the break before the line.
+// The control holds the only copy.
 void TLogPane::AppendToEditedText(std::string_view line) {
     const std::wstring text = ControlText();
     const bool at_line_start = text.empty() || text.back() == L'\n' || text.back() == L'\r';
-    std::string piece;
-    if (at_line_start) {
-        piece.append(line).append("\r\n");
-    } else {
-        piece.append("\r\n").append(line);
-    }
-    InsertBytes(false, piece);
+    InsertBytes(false, panes::EditedLogAppend(line, at_line_start));
 }
 
 void TLogPane::DropHead() {

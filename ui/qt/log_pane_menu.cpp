@@ -1,7 +1,6 @@
 #include "log_pane_menu.h"
 
 #include <QAction>
-#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -14,8 +13,10 @@
 #include "lookup/run_journal.h"
 #include "platform/paths.h"
 #include "platform/system.h"
-#include "ui/toolkit/error_box.h"
-#include "ui/toolkit/log_pane.h"
+#include "records/record_table.h"
+#include "ui/qt/error_box.h"
+#include "ui/qt/log_pane.h"
+#include "ui/shared/log_menu_rules.h"
 
 namespace phrasecount {
 namespace {
@@ -43,8 +44,7 @@ bool OpenWithDesktop(const QUrl& folder) {
     opener->setStandardErrorFile(QProcess::nullDevice());
     const QString path = folder.toLocalFile();
     const auto failed = [path] {
-        toolkit::ShowErrorBox("Cannot open folder \"" + Local(path) +
-                              "\". No program to show folders was found");
+        toolkit::ShowErrorBox(toolkit::NoFolderProgramMessage(Local(path)));
     };
     QObject::connect(opener, &QProcess::finished, opener,
                      [opener, failed](int code, QProcess::ExitStatus how) {
@@ -71,12 +71,23 @@ QString AskWithFileDialog(QWidget* parent, const QString& proposed) {
                                         QStringLiteral("Text files (*.txt);;All files (*)"));
 }
 
+QString AskForCountsFile(QWidget* parent, const QString& proposed) {
+    QString type;
+    QString path = QFileDialog::getSaveFileName(
+        parent, QStringLiteral("Save Counts As"), proposed,
+        QStringLiteral("Excel workbook (*.xlsx);;CSV (*.csv);;TSV (*.tsv);;JSON Lines (*.jsonl)"),
+        &type);
+    // A name typed without its type gets the one chosen in the dialog.
+    if (!path.isEmpty() && !records::TableFormatOf(Local(path))) {
+        const qsizetype star = type.indexOf(QLatin1String("*."));
+        if (star >= 0) path += type.mid(star + 1, type.indexOf(QLatin1Char(')'), star) - star - 1);
+    }
+    return path;
+}
+
 QString ProposedLogFile(const QString& folder) {
-    const QString name =
-        QStringLiteral("phrasecount-") +
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")) +
-        QStringLiteral(".txt");
-    return QDir(folder).filePath(name);
+    return QDir(folder).filePath(
+        QString::fromStdString(toolkit::ProposedLogFileName(LocalTimeNow())));
 }
 
 std::optional<QString> SaveLogFile(const QString& path, std::string_view bytes) {
@@ -102,6 +113,7 @@ LogPaneMenu::LogPaneMenu(toolkit::TLogPane& pane, std::function<std::string()> p
                          JournalInUse journal_in_use)
     : QObject(&pane),
       ask_path(AskWithFileDialog),
+      ask_counts_path(AskForCountsFile),
       open_folder(OpenWithDesktop),
       pane_(pane),
       phrase_file_(std::move(phrase_file)),
@@ -109,11 +121,13 @@ LogPaneMenu::LogPaneMenu(toolkit::TLogPane& pane, std::function<std::string()> p
       // Access keys that none of the standard entries above them takes (Undo, Redo, Cut,
       // Copy, Copy Link Location and Paste have U, R, T, C, L and P).
       save_(new QAction(QStringLiteral("&Save Log As\u2026"), &pane)),
+      save_counts_(new QAction(QStringLiteral("Save Cou&nts As\u2026"), &pane)),
       open_runs_(new QAction(QStringLiteral("&Open Runs Folder"), &pane)) {
     save_->setShortcut(QKeySequence::Save);
     save_->setShortcutContext(Qt::WidgetShortcut);
     pane_.addAction(save_);
     connect(save_, &QAction::triggered, this, [this] { SaveLogAs(); });
+    connect(save_counts_, &QAction::triggered, this, [this] { SaveCountsAs(); });
     connect(open_runs_, &QAction::triggered, this, [this] { OpenRunsFolder(); });
     pane_.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&pane_, &QWidget::customContextMenuRequested, this,
@@ -124,45 +138,64 @@ void LogPaneMenu::ShowMenu(const QPoint& position) {
     const std::unique_ptr<QMenu> menu(pane_.createStandardContextMenu());
     menu->addSeparator();
     menu->addAction(save_);
+    menu->addAction(save_counts_);
     menu->addAction(open_runs_);
     // The position is the viewport's, as for every scroll area.
     menu->exec(pane_.viewport()->mapToGlobal(position));
 }
 
-void LogPaneMenu::SaveLogAs() {
+QString LogPaneMenu::ProposedFolder(FolderAlias& alias, std::string& folder) const {
     // The folder as its bytes: a name that is not valid in the system's encoding (GBK bytes
     // under a UTF-8 locale, say) decodes to other characters, which name no folder, and the
     // dialog would open another one. Such a folder is proposed through its alias.
-    const std::string folder = FolderOfPath(FullPath(phrase_file_()));
+    folder = FolderOfPath(FullPath(phrase_file_()));
     QString proposed_folder = QFile::decodeName(QByteArray::fromStdString(folder));
-    FolderAlias alias;
     if (QFile::encodeName(proposed_folder).toStdString() != folder && alias.Open(folder))
         proposed_folder = QString::fromLatin1(alias.path());
+    return proposed_folder;
+}
+
+void LogPaneMenu::SaveLogAs() {
+    FolderAlias alias;
+    std::string folder;
+    const QString proposed_folder = ProposedFolder(alias, folder);
     const QString path = ask_path(pane_.window(), ProposedLogFile(proposed_folder));
     if (path.isEmpty()) return;
     // The save puts a new file in the old one's place, and the run would go on writing its
     // lines to the old one, which no name reaches any more.
     if (journal_in_use_(QFile::encodeName(path).toStdString())) {
-        toolkit::ShowErrorBox("Cannot save file \"" + ShownPath(path, alias, folder) + "\". " +
-                              std::string(RunJournal::kInUse));
+        toolkit::ShowErrorBox(
+            toolkit::CannotSaveMessage(ShownPath(path, alias, folder), RunJournal::kInUse));
         return;
     }
     if (const std::optional<QString> reason = SaveLogFile(path, pane_.GetText())) {
-        toolkit::ShowErrorBox("Cannot save file \"" + ShownPath(path, alias, folder) + "\". " +
-                              Local(*reason));
+        toolkit::ShowErrorBox(
+            toolkit::CannotSaveMessage(ShownPath(path, alias, folder), Local(*reason)));
     }
 }
 
+void LogPaneMenu::SaveCountsAs() {
+    FolderAlias alias;
+    std::string folder;
+    const QString proposed_folder = ProposedFolder(alias, folder);
+    QString proposed = ProposedLogFile(proposed_folder);
+    proposed.replace(proposed.size() - 4, 4, QStringLiteral(".xlsx"));
+    const QString path = ask_counts_path(pane_.window(), proposed);
+    if (path.isEmpty()) return;
+    static const std::vector<records::KeptRecord> kNone;
+    const Result<void> saved =
+        records::SaveRecordsAs(QFile::encodeName(path).toStdString(), counts ? counts() : kNone);
+    if (!saved)
+        toolkit::ShowErrorBox("Cannot save file \"" + ShownPath(path, alias, folder) + "\". " +
+                              saved.error());
+}
+
 void LogPaneMenu::OpenRunsFolder() {
-    const RunsFolderChoice folder = RunsFolderToShow();
-    if (!folder) {
-        toolkit::ShowErrorBox(folder.error());
-        return;
-    }
-    if (!open_folder(QUrl::fromLocalFile(QString::fromLocal8Bit(*folder)))) {
-        toolkit::ShowErrorBox("Cannot open folder \"" + *folder +
-                              "\". No program to show folders was found");
-    }
+    toolkit::OpenRunsFolderWith(
+        [this](const std::string& folder) {
+            return open_folder(QUrl::fromLocalFile(QString::fromLocal8Bit(folder)));
+        },
+        toolkit::ShowErrorBox);
 }
 
 }  // namespace phrasecount
