@@ -11,8 +11,8 @@
 #include "platform/process.h"
 #include "platform/system.h"
 #include "ui/Unit1.h"
-#include "ui/command_line.h"
 #include "ui/controls.h"
+#include "ui/shared/command_line.h"
 
 using phrasecount::CommandLine;
 using phrasecount::toolkit::Application;

@@ -8,16 +8,12 @@
 namespace phrasecount::batch {
 namespace {
 
-bool StartsWith(std::string_view text, std::string_view head) {
-    return text.substr(0, head.size()) == head;
-}
-
 // The encoding a byte-order mark at the start announces, as iconv names it; empty for none.
 // UTF-32's little-endian mark begins with UTF-16's, so it is looked for first.
 std::string_view MarkedEncoding(std::string_view text) {
     using namespace std::string_view_literals;
-    if (StartsWith(text, "\xFF\xFE\0\0"sv) || StartsWith(text, "\0\0\xFE\xFF"sv)) return "UTF-32";
-    if (StartsWith(text, "\xFF\xFE"sv) || StartsWith(text, "\xFE\xFF"sv)) return "UTF-16";
+    if (text.starts_with("\xFF\xFE\0\0"sv) || text.starts_with("\0\0\xFE\xFF"sv)) return "UTF-32";
+    if (text.starts_with("\xFF\xFE"sv) || text.starts_with("\xFE\xFF"sv)) return "UTF-16";
     return {};
 }
 
@@ -48,7 +44,7 @@ std::string CodePoint(char32_t c) {
 }  // namespace
 
 Result<std::string> ListAsGbk(std::string text, ListEncoding encoding, const std::string& source) {
-    const bool marked = StartsWith(text, kUtf8Mark);
+    const bool marked = text.starts_with(kUtf8Mark);
     if (encoding == ListEncoding::Gbk) {
         if (marked)
             return Fail(Head(source) +

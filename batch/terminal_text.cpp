@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "gbk/to_utf8.h"
+#include "text/hex.h"
 
 namespace phrasecount::batch {
 namespace {

@@ -121,8 +121,8 @@ inline std::string Verdict(bool met) { return met ? "met" : "MISSED"; }
 
 #include "lookup/elements.h"
 #include "lookup/pane_text.h"
-#include "ui/toolkit/application.h"
-#include "ui/toolkit/gbk.h"
+#include "ui/qt/application.h"
+#include "ui/qt/gbk.h"
 
 namespace phrasecount::bench {
 

@@ -20,9 +20,9 @@
 #include "lookup/phrase_file.h"
 #include "lookup/search_host.h"
 #include "ui/Unit1.h"
-#include "ui/toolkit/application.h"
-#include "ui/toolkit/error_box.h"
-#include "ui/toolkit/gbk.h"
+#include "ui/qt/application.h"
+#include "ui/qt/error_box.h"
+#include "ui/qt/gbk.h"
 
 namespace {
 

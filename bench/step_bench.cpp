@@ -27,7 +27,7 @@
 #include "tools/standin/results_page.h"
 #include "tools/standin/server.h"
 #include "ui/Unit1.h"
-#include "ui/toolkit/gbk.h"
+#include "ui/qt/gbk.h"
 
 namespace phrasecount {
 namespace {

@@ -2,14 +2,9 @@
 
 #include "code_page.h"
 #include "gbk.h"
-#include "lookup/hex.h"
+#include "text/hex.h"
 
 namespace phrasecount {
-
-void AppendEscapedByte(std::string& out, unsigned char byte) {
-    out += "\\x";
-    AppendHex(out, byte);
-}
 
 namespace {
 

@@ -23,7 +23,4 @@ enum class GbkEscapes {
 // as where the window draws it.
 std::string GbkToUtf8(std::string_view gbk, GbkEscapes escapes);
 
-// A byte as the escapes write it: \xNN, upper-case hex.
-void AppendEscapedByte(std::string& out, unsigned char byte);
-
 }  // namespace phrasecount

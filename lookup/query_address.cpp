@@ -1,6 +1,6 @@
 #include "query_address.h"
 
-#include "hex.h"
+#include "text/hex.h"
 
 namespace phrasecount {
 

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "hex.h"
 #include "platform/network.h"
+#include "text/hex.h"
 
 namespace phrasecount {
 namespace {
@@ -18,8 +18,7 @@ std::string Quoted(std::string_view value) {
     std::string out = "\"";
     for (unsigned char c : value) {
         if (c < 0x20 || c == 0x7F) {
-            out += "\\x";
-            AppendHex(out, c);
+            AppendEscapedByte(out, c);
         } else {
             out += static_cast<char>(c);
         }

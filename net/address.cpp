@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "lookup/error_text.h"
-#include "net/ascii.h"
+#include "text/ascii.h"
 
 namespace phrasecount::net {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-#include "net/ascii.h"
+#include "text/ascii.h"
 
 namespace phrasecount::net {
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "net/ascii.h"
 #include "platform/network.h"
+#include "text/ascii.h"
 
 namespace phrasecount::net {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "net/ascii.h"
+#include "text/ascii.h"
 
 namespace phrasecount::net {
 namespace {

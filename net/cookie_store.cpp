@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "net/ascii.h"
 #include "net/cookie_date.h"
+#include "text/ascii.h"
 
 namespace phrasecount::net {
 namespace {

@@ -129,4 +129,18 @@ void PaneBytes::SetEdited() {
     end_ = 0;
 }
 
+std::string_view PaneBytes::NextResultPiece() const {
+    return After(std::max(end_ - begin_, kResultFirstPieceBytes));
+}
+
+std::string EditedLogAppend(std::string_view line, bool at_line_start) {
+    std::string piece;
+    if (at_line_start) {
+        piece.append(line).append("\r\n");
+    } else {
+        piece.append("\r\n").append(line);
+    }
+    return piece;
+}
+
 }  // namespace phrasecount::panes

@@ -45,6 +45,9 @@ class PaneBytes {
     std::string_view After(std::size_t bytes) const;
     // The piece before what the widget holds: whole lines, at least `bytes` bytes, or all.
     std::string_view Before(std::size_t bytes) const;
+    // For Reset, After and Before: the whole text, or all the rest of it (what the widget
+    // takes once anything may read the pane).
+    static constexpr std::size_t kWhole = std::numeric_limits<std::size_t>::max();
     // The widget now holds `piece` too, which After or Before gave.
     void Held(std::string_view piece);
 
@@ -72,6 +75,16 @@ class PaneBytes {
     static constexpr std::size_t kLogLinesKept = 64;
     std::size_t DropLogHead(std::size_t widget_lines);
 
+    // What a result pane's widget takes of a page while nothing but the program reads it:
+    // a first piece of kResultFirstPieceBytes, more than the pane shows of most text (15
+    // lines of about 75 characters), since every character given is laid out for the first
+    // paint; then, as the view nears the end of what it has (two screens and
+    // kResultSpareLines lines below the view's top), pieces as large as all before, so the
+    // end of a huge page is a few steps away.
+    static constexpr std::size_t kResultFirstPieceBytes = 1536;
+    static constexpr int kResultSpareLines = 3;
+    std::string_view NextResultPiece() const;
+
     // The user changed the widget's text: the bytes no longer say what it holds.
     void SetEdited();
 
@@ -86,5 +99,10 @@ class PaneBytes {
 // the widget takes one after the other: not inside a character, nor between the CR and LF
 // of a line break. The text's size when there is none.
 std::size_t PieceEnd(std::string_view bytes, std::size_t from);
+
+// What a log pane adds to a text the user edited, which only its widget holds: the rule of
+// AppendPaneLine read off the widget, whose text ends with a line break (`at_line_start`)
+// or gets one before the line.
+std::string EditedLogAppend(std::string_view line, bool at_line_start);
 
 }  // namespace phrasecount::panes

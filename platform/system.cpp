@@ -242,7 +242,7 @@ namespace {
 // read. Such an open breaks the lease with a signal to us, by default SIGIO, whose default
 // action ends the process. The break is sent as SIGURG instead: its default action is to
 // ignore it, nothing in this program handles it (it reports out-of-band socket data, which
-// neither libcurl nor Qt asks for), and the choice belongs to this one open file, so no
+// neither our HTTP client nor Qt asks for), and the choice belongs to this one open file, so no
 // signal disposition of the process changes. Should something have installed a SIGURG
 // handler after all, no lease is taken, as where leases are not available (not our file
 // and no capability, a file system without them): the file is then read without the check.

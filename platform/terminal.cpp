@@ -35,12 +35,7 @@ bool IsConsoleHandle(HANDLE handle) {
 }
 
 std::wstring WideText(std::string_view bytes, TextCode code) {
-    if (code == TextCode::Gbk) return windows::WideFromGbk(bytes);
-    const int size = static_cast<int>(bytes.size());
-    const int length = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, wide.data(), length);
-    return wide;
+    return code == TextCode::Gbk ? windows::WideFromGbk(bytes) : windows::WideFromUtf8(bytes);
 }
 
 Result<void> WriteToConsole(HANDLE console, std::string_view bytes, TextCode code) {

@@ -18,6 +18,10 @@ std::wstring WideFromGbk(std::string_view gbk);
 // Characters GBK lacks become '?'.
 std::string GbkFromWide(std::wstring_view wide);
 
+// UTF-8 (the records on a console, our own captions) for the wide calls; bytes that are not
+// UTF-8 become U+FFFD.
+std::wstring WideFromUtf8(std::string_view utf8);
+
 // A name of the system's (a path, a folder from the environment, an argument, a dialog's
 // answer) as the program keeps it, beside its other text: GBK, so that Chinese names open
 // and show alike whatever the system's code page. A character GBK lacks (the o of Björn,

@@ -240,19 +240,41 @@ TEST(BatchProcess, SigintEndsAFetchThatNeverGetsAnAnswer) {
     EXPECT_EQ(silent.requests().size(), 1u);
 }
 
-// A second signal ends the process at once: the records written before it stay.
+// A second signal ends the process at once: the records written before it stay. The run
+// the first one stopped is held in its last words (standard error is a full pipe that no
+// one reads), so the second comes while it is still stopping, however fast the process
+// would otherwise have been gone.
 TEST(BatchProcess, ASecondSignalEndsAtOnceKeepingTheRecords) {
     TempDir dir;
     SignallingService service;
     service.phrase = "p2";
-    service.signals = {SIGINT, SIGINT};
+    service.signals = {SIGINT};
     dir.Write("end.txt", "p1\r\np2\r\np3\r\n");
-    Process process(dir, {service.host()});
+    const auto error_pipe = dir.path() / "stderr";
+    ASSERT_EQ(::mkfifo(error_pipe.c_str(), 0600), 0);
+    const int full = ::open(error_pipe.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    ::fcntl(full, F_SETPIPE_SZ, 4096);
+    const std::string filler(4096, '.');
+    while (::write(full, filler.data(), filler.size()) > 0) {
+    }
+    Process process(dir, {service.host()}, "/dev/null", error_pipe.string());
     service.pid = process.pid();
+    // Once p2 is asked for, the process's next write(2) (1 on x86-64) is the summary, which
+    // the full pipe holds back.
+    while (!process.Ended() && (service.requests() < 2 || process.SystemCall() != "1"))
+        std::this_thread::sleep_for(5ms);
+    ASSERT_FALSE(process.Ended()) << "it ended before its summary: " << process.out();
+    ::kill(process.pid(), SIGINT);
+    const auto give_up = std::chrono::steady_clock::now() + 20s;
+    while (!process.Ended() && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(process.Ended()) << "the second signal did not end the process";
     const Exit exit = process.Wait();
+    ::close(full);
     EXPECT_FALSE(exit.signalled);
     EXPECT_EQ(exit.status, 130);
-    // p1's record, and nothing of p2, whose fetch the second signal cut short.
+    // p1's record, and nothing of p2, whose fetch the first signal cut short.
     EXPECT_EQ(process.out().substr(0, 5), "p1:\xCD\xF8") << process.out();
     EXPECT_EQ(process.out().find("p2"), std::string::npos) << process.out();
 }

@@ -68,12 +68,13 @@ done
 [[ $(awk -F'\t' 'NR > 1 && $4 == "ok"' debian.tsv | wc -l) -eq $phrases ]] ||
     fail "the Debian run failed fetches"
 
-# Names with characters GBK lacks, as the system spells them, under either code page: a
+# Names with characters GBK lacks, as the system spells them, under each code page (932,
+# Japanese, too, where the system's "ANSI" is neither GBK nor Latin): a
 # list named Ølist.txt in a folder named Björn, records to Zählung.tsv, a list named
 # on the command line in a working folder of such a name.
 mkdir -p Björn
 cp "$list" "Björn/Ølist.txt"
-for locale in zh_CN.UTF-8 en_US.UTF-8; do
+for locale in zh_CN.UTF-8 en_US.UTF-8 ja_JP.UTF-8; do
     rm -f "Björn/Zählung.tsv"
     (cd Björn && LC_ALL=$locale run_program "names-$locale" win --host "$host" -f tsv \
         -o Zählung.tsv "Ølist.txt") || fail "$locale: the run over names GBK lacks failed"

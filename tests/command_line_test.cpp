@@ -1,4 +1,4 @@
-#include "ui/command_line.h"
+#include "ui/shared/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -45,12 +45,18 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"QtsOwnOption", {"-platform", "xcb"}, Action::Refuse, "", "platform"},
         CommandCase{"EmptyName", {""}, Action::Refuse, "", "empty"},
         CommandCase{"QtsHelp", {"--help-all"}, Action::Refuse, "", "help-all"},
+        CommandCase{"ValueAfterAFlag",
+                    {"--version=2"},
+                    Action::Refuse,
+                    "",
+                    "Unexpected value after '--version'."},
         CommandCase{
             "Help", {"--help"}, Action::ShowHelp, "", "Usage: phrasecount [options] [FILE]\n"},
         CommandCase{"ShortHelp", {"-h"}, Action::ShowHelp, "", "FILE"},
         CommandCase{"HelpNamesTheHostVariable", {"--help"}, Action::ShowHelp, "", "SEARCH_HOST"},
         CommandCase{"Version", {"--version"}, Action::ShowVersion, "", "phrasecount 0."},
-        CommandCase{"ShortVersion", {"-V"}, Action::ShowVersion, "", "phrasecount 0."}),
+        CommandCase{"ShortVersion", {"-V"}, Action::ShowVersion, "", "phrasecount 0."},
+        CommandCase{"LowerCaseVersion", {"-v"}, Action::ShowVersion, "", "phrasecount 0."}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

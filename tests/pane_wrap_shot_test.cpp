@@ -18,7 +18,7 @@
 #include "lookup/pane_text.h"
 #include "tests/bytes_match.h"
 #include "ui/Unit1.h"
-#include "ui/toolkit/gbk.h"
+#include "ui/qt/gbk.h"
 
 namespace phrasecount {
 namespace {

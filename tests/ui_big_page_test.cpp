@@ -15,9 +15,9 @@
 
 #include "bytes_match.h"
 #include "lookup/pane_text.h"
-#include "ui/toolkit/gbk.h"
-#include "ui/toolkit/log_pane.h"
-#include "ui/toolkit/result_pane.h"
+#include "ui/qt/gbk.h"
+#include "ui/qt/log_pane.h"
+#include "ui/qt/result_pane.h"
 #include "ui_test_support.h"
 
 namespace phrasecount::toolkit {

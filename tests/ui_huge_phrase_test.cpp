@@ -6,9 +6,9 @@
 #include <QPixmap>
 #include <string>
 
-#include "ui/toolkit/edit.h"
-#include "ui/toolkit/gbk.h"
-#include "ui/toolkit/list_box.h"
+#include "ui/qt/edit.h"
+#include "ui/qt/gbk.h"
+#include "ui/qt/list_box.h"
 
 namespace phrasecount::toolkit {
 namespace {

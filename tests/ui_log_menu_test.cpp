@@ -22,7 +22,7 @@
 #include "environment.h"
 #include "temp_dir.h"
 #include "ui/Unit1.h"
-#include "ui/log_pane_menu.h"
+#include "ui/qt/log_pane_menu.h"
 #include "ui_test_support.h"
 #include "window_test.h"
 

@@ -18,7 +18,7 @@
 
 #include "lookup/pane_text.h"
 #include "ui/Unit1.h"
-#include "ui/toolkit/gbk.h"
+#include "ui/qt/gbk.h"
 #include "ui_test_support.h"
 
 namespace phrasecount {

@@ -13,8 +13,8 @@
 #include "lookup/query_address.h"
 #include "temp_dir.h"
 #include "ui/Unit1.h"
-#include "ui/toolkit/button.h"
-#include "ui/toolkit/error_box.h"
+#include "ui/qt/button.h"
+#include "ui/qt/error_box.h"
 #include "ui_test_support.h"
 #include "window_test.h"
 

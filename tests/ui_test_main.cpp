@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "temp_dir.h"
-#include "ui/toolkit/application.h"
+#include "ui/qt/application.h"
 
 // The widgets need the application object for the whole test run, as in the program.
 int main(int argc, char** argv) {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Sets up what the Windows tests run in, once per build folder: Wine's prefix, and the two
-# locales they run Wine under (Chinese, whose code page is 936, and English, 1252). The
-# locales are made in the folder (LOCPATH) rather than for the whole system; without them
-# Wine reads file names and arguments in the wrong character set.
+# Sets up what the Windows tests run in, once per build folder: Wine's prefix, and the
+# locales they run Wine under (Chinese, whose code page is 936, English, 1252, and Japanese,
+# 932, for names). The locales are made in the folder (LOCPATH) rather than for the whole
+# system; without them Wine reads file names and arguments in the wrong character set.
 #
 #   wine_setup.sh BUILD-FOLDER
 set -euo pipefail
@@ -18,7 +18,7 @@ if [[ ! -d $WINEPREFIX ]]; then
     # wineboot returns before its server has written everything out.
     wineserver --wait
 fi
-for locale in zh_CN en_US; do
+for locale in zh_CN en_US ja_JP; do
     [[ -d $build/locales/$locale.UTF-8 ]] && continue
     mkdir -p "$build/locales"
     localedef -i "$locale" -f UTF-8 "$build/locales/$locale.UTF-8"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/toolkit/gbk.h"
+#include "ui/qt/gbk.h"
 
 namespace {
 

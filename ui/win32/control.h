@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "ui/controls_contract.h"
 #include "ui/font_spec.h"
 
 namespace phrasecount::toolkit {
@@ -72,7 +73,5 @@ void Place(TWinControl& control, int left, int top, int width, int height);
 void SetFont(TWinControl& control, FontSpec spec);
 // What screen readers and UI automation call the control.
 void Describe(TWinControl& control, const char* name, const char* description);
-
-enum class ScrollBars { None, Vertical };
 
 }  // namespace phrasecount::toolkit

@@ -2,7 +2,7 @@
 
 #include "application.h"
 #include "gbk_wide.h"
-#include "ui/event_handler.h"
+#include "ui/shared/event_handler.h"
 
 namespace phrasecount::toolkit {
 namespace {

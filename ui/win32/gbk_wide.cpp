@@ -79,15 +79,6 @@ std::size_t GbkUnitCount(std::string_view bytes) {
     return count;
 }
 
-std::wstring WideFromUtf8(std::string_view text) {
-    if (text.empty()) return {};
-    const int length = static_cast<int>(text.size());
-    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
-    if (size > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), length, out.data(), size);
-    return out;
-}
-
 std::wstring DisplayWide(std::string_view bytes) {
     if (bytes.size() <= kMaxShownBytes) return WideFromGbk(bytes);
     std::wstring shown = WideFromGbk(GbkPrefix(bytes, kMaxShownBytes));

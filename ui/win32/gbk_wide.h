@@ -29,7 +29,7 @@ std::size_t GbkUnitCount(std::string_view bytes);
 using windows::GbkFromWide;
 
 // Text of our own (captions, names) in UTF-8, for the wide calls.
-std::wstring WideFromUtf8(std::string_view text);
+using windows::WideFromUtf8;
 
 // A list row or the phrase box shows no more than this of a phrase: far wider than either
 // control, so that a phrase of megabytes costs no more to draw than a phrase of a line.

@@ -1,11 +1,9 @@
 #include "list_box.h"
 
-#include <limits>
-#include <new>
-#include <stdexcept>
 #include <utility>
 
 #include "gbk_wide.h"
+#include "ui/shared/list_rules.h"
 
 namespace phrasecount::toolkit {
 
@@ -19,11 +17,7 @@ TListBox::TListBox(TForm* parent) {
 
 int TListBox::Count() const { return static_cast<int>(items_.size()); }
 
-std::string TListBox::Item(int index) const {
-    if (index < 0 || static_cast<std::size_t>(index) >= items_.size())
-        throw std::out_of_range("TListBox::Item");
-    return std::string(items_[static_cast<std::size_t>(index)]);
-}
+std::string TListBox::Item(int index) const { return ListItem(items_, index); }
 
 void TListBox::Clear() {
     items_.Clear();
@@ -31,21 +25,13 @@ void TListBox::Clear() {
 }
 
 bool TListBox::Add(std::string item) {
-    if (items_.size() >= static_cast<std::size_t>(std::numeric_limits<int>::max())) return false;
-    try {
-        items_.Add(item);
-    } catch (const std::bad_alloc&) {
-        return false;
-    } catch (const std::length_error&) {
-        return false;
-    }
+    if (!AddListItem(items_, item)) return false;
     if (updating_ == 0) SyncCount();
     return true;
 }
 
 bool TListBox::AddPhrases(std::string text) {
-    const bool whole =
-        items_.AddText(std::move(text), static_cast<std::size_t>(std::numeric_limits<int>::max()));
+    const bool whole = AddListPhrases(items_, std::move(text));
     if (updating_ == 0) SyncCount();
     return whole;
 }

@@ -1,6 +1,5 @@
 #include "log_pane.h"
 
-#include <limits>
 #include <new>
 #include <string>
 
@@ -10,7 +9,7 @@
 namespace phrasecount::toolkit {
 namespace {
 
-constexpr std::size_t kWhole = std::numeric_limits<std::size_t>::max();
+constexpr std::size_t kWhole = panes::PaneBytes::kWhole;
 
 enum MenuCommand : UINT {
     kUndo = 1,
@@ -125,18 +124,11 @@ void TLogPane::AppendLine(std::string_view line) {
     ShowTheEnd();
 }
 
-// The control holds the only copy; the same rule as the bytes', read off the control: a
-// text that does not end with a line break gets the break before the line.
+// The control holds the only copy.
 void TLogPane::AppendToEditedText(std::string_view line) {
     const std::wstring text = ControlText();
     const bool at_line_start = text.empty() || text.back() == L'\n' || text.back() == L'\r';
-    std::string piece;
-    if (at_line_start) {
-        piece.append(line).append("\r\n");
-    } else {
-        piece.append("\r\n").append(line);
-    }
-    InsertBytes(false, piece);
+    InsertBytes(false, panes::EditedLogAppend(line, at_line_start));
 }
 
 void TLogPane::DropHead() {

@@ -5,7 +5,6 @@
 #include <commdlg.h>
 #include <shellapi.h>
 
-#include <cstdio>
 #include <memory>
 
 #include "application.h"
@@ -16,16 +15,13 @@
 #include "platform/paths.h"
 #include "platform/system.h"
 #include "platform/windows_text.h"
+#include "ui/shared/log_menu_rules.h"
 
 namespace phrasecount {
 namespace {
 
 std::string ProposedLogFile(const std::string& folder) {
-    const LocalTime now = LocalTimeNow();
-    char name[64];
-    std::snprintf(name, sizeof name, "phrasecount-%04d-%02d-%02d-%02d%02d%02d.txt", now.year,
-                  now.month, now.day, now.hour, now.minute, now.second);
-    return JoinedPath(folder, name);
+    return JoinedPath(folder, toolkit::ProposedLogFileName(LocalTimeNow()));
 }
 
 // Paths are kept as names are (platform/windows_text.h); the dialog and the shell get them
@@ -91,25 +87,16 @@ void LogPaneMenu::SaveLogAs() {
     // The save puts a new file in the old one's place (or fails, as the journal is open),
     // and the run would go on writing its lines to a file that no name reaches.
     if (journal_in_use_(path)) {
-        toolkit::ShowErrorBox("Cannot save file \"" + path + "\". " +
-                              std::string(RunJournal::kInUse));
+        toolkit::ShowErrorBox(toolkit::CannotSaveMessage(path, RunJournal::kInUse));
         return;
     }
     if (const std::optional<std::string> reason = SaveLogFile(path, pane_.GetText())) {
-        toolkit::ShowErrorBox("Cannot save file \"" + path + "\". " + *reason);
+        toolkit::ShowErrorBox(toolkit::CannotSaveMessage(path, *reason));
     }
 }
 
 void LogPaneMenu::OpenRunsFolder() {
-    const RunsFolderChoice folder = RunsFolderToShow();
-    if (!folder) {
-        toolkit::ShowErrorBox(folder.error());
-        return;
-    }
-    if (!open_folder(*folder)) {
-        toolkit::ShowErrorBox("Cannot open folder \"" + *folder +
-                              "\". No program to show folders was found");
-    }
+    toolkit::OpenRunsFolderWith(open_folder, toolkit::ShowErrorBox);
 }
 
 }  // namespace phrasecount

@@ -1,18 +1,14 @@
 #include "result_pane.h"
 
-#include <algorithm>
-#include <limits>
 #include <new>
 
 namespace phrasecount::toolkit {
 namespace {
 
-// What the control gets of a new page first: more than the pane shows of most text (15
-// lines of about 75 characters). More comes in pieces as large as all before, so the end of
-// a huge page is a few steps away.
-constexpr std::size_t kFirstPieceBytes = 1536;
-constexpr std::size_t kWhole = std::numeric_limits<std::size_t>::max();
-constexpr int kSpareLines = 3;
+// How much of a page the control takes is the panes' rule.
+constexpr std::size_t kFirstPieceBytes = panes::PaneBytes::kResultFirstPieceBytes;
+constexpr std::size_t kWhole = panes::PaneBytes::kWhole;
+constexpr int kSpareLines = panes::PaneBytes::kResultSpareLines;
 
 }  // namespace
 
@@ -45,8 +41,7 @@ void TResultPane::FillView() {
 void TResultPane::OnScrolled() { FillView(); }
 
 void TResultPane::LoadNextPiece() {
-    const std::string_view piece =
-        bytes_.After(std::max(bytes_.HeldEnd() - bytes_.HeldBegin(), kFirstPieceBytes));
+    const std::string_view piece = bytes_.NextResultPiece();
     InsertBytes(false, piece);
     bytes_.Held(piece);
 }

@@ -3,9 +3,10 @@
 #include <string>
 #include <string_view>
 
-namespace phrasecount::net {
+namespace phrasecount {
 
-// Header and cookie syntax is ASCII whatever the locale, so these never consult one.
+// HTTP's header and cookie syntax and HTML's tag and attribute names are ASCII whatever the
+// locale, so these never consult one.
 
 constexpr char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
@@ -30,4 +31,8 @@ constexpr std::string_view Trim(std::string_view text) {
     return text;
 }
 
-}  // namespace phrasecount::net
+constexpr bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+}  // namespace phrasecount

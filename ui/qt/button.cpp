@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 
 #include "application.h"
-#include "ui/event_handler.h"
+#include "ui/shared/event_handler.h"
 
 namespace phrasecount::toolkit {
 

@@ -21,10 +21,9 @@ class PhraseListModel : public QAbstractListModel {
 
     const PackedPhrases& items() const { return items_; }
     void Clear();
-    // Throws what PackedPhrases::Add throws.
-    void Add(std::string_view item);
-    // The phrases of a phrase file's text; see PackedPhrases::AddText.
-    bool AddText(std::string text, std::size_t most);
+    // By the list box's rules (AddListItem, AddListPhrases).
+    bool Add(std::string_view item);
+    bool AddText(std::string text);
     // Between the two, adds tell the view nothing; the end tells it everything at once.
     void BeginUpdate();
     void EndUpdate();

@@ -4,7 +4,7 @@
 #include <QCoreApplication>
 
 #include "application.h"
-#include "ui/event_handler.h"
+#include "ui/shared/event_handler.h"
 
 namespace phrasecount::toolkit {
 

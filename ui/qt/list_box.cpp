@@ -1,10 +1,9 @@
 #include "list_box.h"
 
 #include <QStyledItemDelegate>
-#include <limits>
-#include <new>
-#include <stdexcept>
 #include <utility>
+
+#include "ui/shared/list_rules.h"
 
 namespace phrasecount::toolkit {
 namespace {
@@ -35,32 +34,13 @@ TListBox::TListBox(QWidget* parent) : QListView(parent), model_(this) {
 
 int TListBox::Count() const { return model_.rowCount(); }
 
-std::string TListBox::Item(int index) const {
-    if (index < 0 || static_cast<std::size_t>(index) >= model_.items().size())
-        throw std::out_of_range("TListBox::Item");
-    return std::string(model_.items()[static_cast<std::size_t>(index)]);
-}
+std::string TListBox::Item(int index) const { return ListItem(model_.items(), index); }
 
 void TListBox::Clear() { model_.Clear(); }
 
-bool TListBox::Add(std::string item) {
-    if (model_.items().size() >= static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-        return false;
-    }
-    try {
-        model_.Add(item);
-        return true;
-    } catch (const std::bad_alloc&) {
-        return false;
-    } catch (const std::length_error&) {
-        return false;
-    }
-}
+bool TListBox::Add(std::string item) { return model_.Add(item); }
 
-bool TListBox::AddPhrases(std::string text) {
-    return model_.AddText(std::move(text),
-                          static_cast<std::size_t>(std::numeric_limits<int>::max()));
-}
+bool TListBox::AddPhrases(std::string text) { return model_.AddText(std::move(text)); }
 
 void TListBox::BeginUpdate() { model_.BeginUpdate(); }
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "gbk.h"
+#include "ui/shared/list_rules.h"
 
 namespace phrasecount::toolkit {
 
@@ -25,21 +26,24 @@ void PhraseListModel::Clear() {
     endResetModel();
 }
 
-void PhraseListModel::Add(std::string_view item) {
-    if (update_depth_ > 0) {
-        items_.Add(item);
-        return;
-    }
+bool PhraseListModel::Add(std::string_view item) {
+    if (update_depth_ > 0) return AddListItem(items_, item);
     const int row = rowCount();
     beginInsertRows({}, row, row);
-    items_.Add(item);
+    const bool added = AddListItem(items_, item);
     endInsertRows();
+    // The row told of is not there: the view reads the list again.
+    if (!added) {
+        beginResetModel();
+        endResetModel();
+    }
+    return added;
 }
 
-bool PhraseListModel::AddText(std::string text, std::size_t most) {
-    if (update_depth_ > 0) return items_.AddText(std::move(text), most);
+bool PhraseListModel::AddText(std::string text) {
+    if (update_depth_ > 0) return AddListPhrases(items_, std::move(text));
     beginResetModel();
-    const bool whole = items_.AddText(std::move(text), most);
+    const bool whole = AddListPhrases(items_, std::move(text));
     endResetModel();
     return whole;
 }

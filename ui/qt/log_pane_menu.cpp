@@ -1,7 +1,6 @@
 #include "log_pane_menu.h"
 
 #include <QAction>
-#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -14,8 +13,9 @@
 #include "lookup/run_journal.h"
 #include "platform/paths.h"
 #include "platform/system.h"
-#include "ui/toolkit/error_box.h"
-#include "ui/toolkit/log_pane.h"
+#include "ui/qt/error_box.h"
+#include "ui/qt/log_pane.h"
+#include "ui/shared/log_menu_rules.h"
 
 namespace phrasecount {
 namespace {
@@ -43,8 +43,7 @@ bool OpenWithDesktop(const QUrl& folder) {
     opener->setStandardErrorFile(QProcess::nullDevice());
     const QString path = folder.toLocalFile();
     const auto failed = [path] {
-        toolkit::ShowErrorBox("Cannot open folder \"" + Local(path) +
-                              "\". No program to show folders was found");
+        toolkit::ShowErrorBox(toolkit::NoFolderProgramMessage(Local(path)));
     };
     QObject::connect(opener, &QProcess::finished, opener,
                      [opener, failed](int code, QProcess::ExitStatus how) {
@@ -72,11 +71,8 @@ QString AskWithFileDialog(QWidget* parent, const QString& proposed) {
 }
 
 QString ProposedLogFile(const QString& folder) {
-    const QString name =
-        QStringLiteral("phrasecount-") +
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")) +
-        QStringLiteral(".txt");
-    return QDir(folder).filePath(name);
+    return QDir(folder).filePath(
+        QString::fromStdString(toolkit::ProposedLogFileName(LocalTimeNow())));
 }
 
 std::optional<QString> SaveLogFile(const QString& path, std::string_view bytes) {
@@ -143,26 +139,22 @@ void LogPaneMenu::SaveLogAs() {
     // The save puts a new file in the old one's place, and the run would go on writing its
     // lines to the old one, which no name reaches any more.
     if (journal_in_use_(QFile::encodeName(path).toStdString())) {
-        toolkit::ShowErrorBox("Cannot save file \"" + ShownPath(path, alias, folder) + "\". " +
-                              std::string(RunJournal::kInUse));
+        toolkit::ShowErrorBox(
+            toolkit::CannotSaveMessage(ShownPath(path, alias, folder), RunJournal::kInUse));
         return;
     }
     if (const std::optional<QString> reason = SaveLogFile(path, pane_.GetText())) {
-        toolkit::ShowErrorBox("Cannot save file \"" + ShownPath(path, alias, folder) + "\". " +
-                              Local(*reason));
+        toolkit::ShowErrorBox(
+            toolkit::CannotSaveMessage(ShownPath(path, alias, folder), Local(*reason)));
     }
 }
 
 void LogPaneMenu::OpenRunsFolder() {
-    const RunsFolderChoice folder = RunsFolderToShow();
-    if (!folder) {
-        toolkit::ShowErrorBox(folder.error());
-        return;
-    }
-    if (!open_folder(QUrl::fromLocalFile(QString::fromLocal8Bit(*folder)))) {
-        toolkit::ShowErrorBox("Cannot open folder \"" + *folder +
-                              "\". No program to show folders was found");
-    }
+    toolkit::OpenRunsFolderWith(
+        [this](const std::string& folder) {
+            return open_folder(QUrl::fromLocalFile(QString::fromLocal8Bit(folder)));
+        },
+        toolkit::ShowErrorBox);
 }
 
 }  // namespace phrasecount

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "ui/controls_contract.h"
 #include "ui/font_spec.h"
 
 class QAbstractScrollArea;
@@ -19,7 +20,6 @@ void SetFont(QWidget& control, FontSpec spec);
 // What screen readers and UI automation call the control.
 void Describe(QWidget& control, const char* name, const char* description);
 
-enum class ScrollBars { None, Vertical };
 void SetScrollBars(QAbstractScrollArea& pane, ScrollBars bars);
 
 }  // namespace phrasecount::toolkit

@@ -4,19 +4,15 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
-#include <algorithm>
-#include <limits>
 #include <new>
 
 namespace phrasecount::toolkit {
 namespace {
 
-// What the widget gets of a new page: more than the pane shows of most text (15 lines of
-// about 75 characters), since every character given is laid out for the first paint. More
-// comes in pieces as large as all before, so the end of a huge page is a few steps away.
-constexpr std::size_t kFirstPieceBytes = 1536;
-constexpr std::size_t kWhole = std::numeric_limits<std::size_t>::max();
-constexpr int kSpareLines = 3;
+// How much of a page the widget takes is the panes' rule.
+constexpr std::size_t kFirstPieceBytes = panes::PaneBytes::kResultFirstPieceBytes;
+constexpr std::size_t kWhole = panes::PaneBytes::kWhole;
+constexpr int kSpareLines = panes::PaneBytes::kResultSpareLines;
 
 // Qt shapes a block's text when it lays the block out and, unless told to keep it, drops the
 // result and shapes the text again for every paint. The first piece of a page is what a
@@ -140,8 +136,7 @@ void TResultPane::LoadMoreIfNearEnd() {
 }
 
 void TResultPane::LoadNextPiece() {
-    const std::string_view piece =
-        bytes_.After(std::max(bytes_.HeldEnd() - bytes_.HeldBegin(), kFirstPieceBytes));
+    const std::string_view piece = bytes_.NextResultPiece();
     InsertBytes(-1, piece);
     bytes_.Held(piece);
 }

@@ -19,4 +19,10 @@ inline void AppendHex(std::string& out, unsigned char byte) {
     out.append(digits, WriteHex(digits, byte));
 }
 
+// A byte as the escapes of our texts write it: \xNN, upper-case hex.
+inline void AppendEscapedByte(std::string& out, unsigned char byte) {
+    out += "\\x";
+    AppendHex(out, byte);
+}
+
 }  // namespace phrasecount

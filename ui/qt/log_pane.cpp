@@ -3,7 +3,6 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <limits>
 #include <new>
 #include <string>
 
@@ -14,7 +13,7 @@ namespace {
 // keeps about half a kilobyte for every line (block) it holds, whatever its length. Earlier
 // lines come back in pieces of kEarlierPieceBytes when the view reaches the top.
 constexpr std::size_t kEarlierPieceBytes = 16 << 10;
-constexpr std::size_t kWhole = std::numeric_limits<std::size_t>::max();
+constexpr std::size_t kWhole = panes::PaneBytes::kWhole;
 
 }  // namespace
 
@@ -49,17 +48,10 @@ void TLogPane::AppendLine(std::string_view line) {
     ShowTheEnd();
 }
 
-// The widget holds the only copy; the same rule as the bytes', read off the widget: a text
-// that does not end with a line break (a block end) gets the break before the line.
+// The widget holds the only copy: its text ends with a line break when its last block is
+// empty.
 void TLogPane::AppendToEditedText(std::string_view line) {
-    const bool at_line_start = document()->lastBlock().length() == 1;
-    std::string piece;
-    if (at_line_start) {
-        piece.append(line).append("\r\n");
-    } else {
-        piece.append("\r\n").append(line);
-    }
-    InsertBytes(-1, piece);
+    InsertBytes(-1, panes::EditedLogAppend(line, document()->lastBlock().length() == 1));
 }
 
 // The caret follows the new line, so the end of the log is what the pane shows.
