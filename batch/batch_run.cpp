@@ -10,6 +10,7 @@
 #include "options.h"
 #include "platform/process.h"
 #include "platform/stop_requests.h"
+#include "platform/system.h"
 #include "platform/terminal.h"
 #include "prepare.h"
 #include "progress.h"
@@ -74,6 +75,7 @@ RunReport RunPrepared(const PreparedBatch& batch, const Options& options, Pause&
     RecordKeeper keeper(progress, SameTerminal(records_fd, streams.error));
     RecordWriter writer(options.format, keeper, records, batch.marks.get(),
                         IsTerminal(records_fd) ? LocaleCodeset() : std::string());
+    if (batch.sheet) writer.WriteRowsTo(*batch.sheet);
     PhraseRecorder recorder({batch.todo, batch.retried, total, batch.host}, result, fetch,
                             verification, writer, progress, options.quiet ? -1 : streams.error);
     NoLog no_log;
@@ -91,6 +93,10 @@ RunReport RunPrepared(const PreparedBatch& batch, const Options& options, Pause&
                .search_host = batch.host,
                .observer = &recorder});
     progress.Finish();
+    // The workbook as the run left it, at its end as at a stop.
+    Result<void> kept = keeper.kept();
+    if (Result<void> written = writer.FinishSheet(); !written && kept)
+        kept = Fail("Cannot write file \"" + FullPath(options.output) + "\". " + written.error());
 
     RunSummary run = recorder.summary();
     run.list_done = recorder.all_done();
@@ -105,9 +111,10 @@ RunReport RunPrepared(const PreparedBatch& batch, const Options& options, Pause&
     run.total = total;
     run.holes = static_cast<long long>(batch.holes) - recorder.retried_done() + run.no_count +
                 run.failures();
-    run.resumable = !options.output.empty();
-    run.retry_command = RetryCommand(options);
-    return {.kept = keeper.kept(), .summary = std::move(run)};
+    // A workbook is written whole and read by no part of the program: no --resume, no --retry.
+    run.resumable = !options.output.empty() && !batch.sheet;
+    if (!batch.sheet) run.retry_command = RetryCommand(options);
+    return {.kept = kept, .summary = std::move(run)};
 }
 
 // The run's last words on standard error, and its exit status.

@@ -25,16 +25,21 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     app.add_option("-o,--output", o.output,
                    "Write the records to this file, not standard\noutput; - is standard output")
         ->type_name("FILE");
-    const std::map<std::string, Format> formats{
-        {"log", Format::Log}, {"tsv", Format::Tsv}, {"jsonl", Format::Jsonl}, {"csv", Format::Csv}};
+    const std::map<std::string, Format> formats{{"log", Format::Log},
+                                                {"tsv", Format::Tsv},
+                                                {"jsonl", Format::Jsonl},
+                                                {"csv", Format::Csv},
+                                                {"xlsx", Format::Xlsx}};
     std::string format = "log";
     app.add_option("-f,--format", format,
                    "log (default): the log pane's lines (GBK, CR LF;\n"
                    "on a terminal, in its encoding); tsv, jsonl or\n"
                    "csv: UTF-8 records of index, phrase, count,\n"
-                   "outcome, reason, time, host and fragment")
-        ->check(CLI::IsMember({"log", "tsv", "jsonl", "csv"}).description(""))
-        ->type_name("log|tsv|jsonl|csv");
+                   "outcome, reason, time, host and fragment;\n"
+                   "xlsx: the same as a spreadsheet, written whole\n"
+                   "when the run ends")
+        ->check(CLI::IsMember({"log", "tsv", "jsonl", "csv", "xlsx"}).description(""))
+        ->type_name("log|tsv|jsonl|csv|xlsx");
     std::string encoding = "gbk";
     app.add_option("--encoding", encoding,
                    "gbk (default): the list's bytes as they are;\n"
@@ -62,6 +67,17 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             throw CLI::ValidationError("--resume needs --output naming a file");
         if (o.retry && o.output.empty())
             throw CLI::ValidationError("--retry needs --output naming a file");
+        if (format == "xlsx" && o.output.empty())
+            throw CLI::ValidationError("--format xlsx needs --output naming a file");
+        // A workbook is written whole when its run ends, and read by no part of the program.
+        if (format == "xlsx" && o.resume)
+            throw CLI::ValidationError(
+                "--resume cannot go on in an xlsx workbook, which is written whole when its run "
+                "ends; record a run you may stop and resume with --format tsv or jsonl");
+        if (format == "xlsx" && o.retry)
+            throw CLI::ValidationError(
+                "--retry cannot fill a workbook's holes in place; record a run you may look up "
+                "again with --format tsv or jsonl");
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
             app.exit(error, out, err);

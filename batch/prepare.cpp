@@ -11,6 +11,7 @@
 #include "platform/system.h"
 #include "record_merge.h"
 #include "records/record_reading.h"
+#include "records/record_table.h"
 #include "records/record_text.h"
 #include "resume.h"
 #include "say.h"
@@ -151,7 +152,10 @@ Result<PreparedBatch> PrepareBatch(const Options& options, const Streams& stream
         options.format == Format::Log && !options.output.empty() && !NamesADevice(options.output);
     const std::string marks_path = marked ? records::MarksPath(options.output) : std::string();
     const bool file_output = !options.output.empty() && !NamesADevice(options.output);
-    if (file_output) {
+    // A workbook is not written in place: it takes the file's place, whole, when the run
+    // ends, so there is nothing in the file for a second run to spoil meanwhile, and no empty
+    // file is made in its name.
+    if (file_output && options.format != Format::Xlsx) {
         if (const Result<void> taken = TakeFile(options.output, batch.locks); !taken)
             return Fail(taken.error());
         // What a merge cut short left is completed or taken back before anything reads the
@@ -180,6 +184,17 @@ Result<PreparedBatch> PrepareBatch(const Options& options, const Streams& stream
     // Records in UTF-8 (Tsv, Jsonl) are shown as such on a Windows console.
     batch.records = std::make_unique<RecordFile>(
         streams.output, options.format == Format::Log ? TextCode::Gbk : TextCode::Utf8);
+    if (options.format == Format::Xlsx) {
+        // The workbook takes the rows, and the output file its place when the run ends.
+        if (NamesADevice(options.output))
+            return Fail("Cannot write \"" + FullPath(options.output) +
+                        "\": a workbook is written to a file, not to a device");
+        batch.sheet = std::make_unique<XlsxSheet>();
+        if (const Result<void> begun = batch.sheet->Begin(options.output, records::SheetColumns());
+            !begun)
+            return Fail("Cannot write file \"" + FullPath(options.output) + "\". " + begun.error());
+        return batch;
+    }
     if (!options.output.empty()) {
         if (const Result<void> opened =
                 RecordFile::Open(options.output, resume->keep_bytes, *batch.records);

@@ -11,6 +11,7 @@
 #include "platform/output_lock.h"
 #include "platform/result.h"
 #include "record_file.h"
+#include "records/xlsx_sheet.h"
 #include "streams.h"
 
 namespace phrasecount::batch {
@@ -32,6 +33,7 @@ struct PreparedBatch {
     std::unique_ptr<RecordFile> records;
     std::unique_ptr<RecordFile> marks;  // the log format's marks file, for a log in a file
     std::vector<OutputLock> locks;      // the output file and its marks, this run's alone
+    std::unique_ptr<XlsxSheet> sheet;   // the xlsx format's workbook, in place of `records`
 };
 
 // Everything a run needs from the command's options, in the order the window checks its own

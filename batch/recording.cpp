@@ -9,6 +9,7 @@
 #include "lookup/page_count.h"
 #include "platform/terminal.h"
 #include "records/record_reading.h"
+#include "records/record_table.h"
 #include "records/record_text.h"
 #include "say.h"
 #include "terminal_text.h"
@@ -28,6 +29,14 @@ bool RecordKeeper::Keep(RecordFile& file, std::string_view bytes) {
 }
 
 void RecordWriter::Write(const Record& record) {
+    if (sheet_ != nullptr) {
+        if (!sheet_kept_) return;
+        // The row is held by the library until the workbook is written; one it refused stops
+        // the run, as a record that cannot be kept does.
+        sheet_kept_ = sheet_->AddRow(records::SheetCells(record));
+        if (!sheet_kept_) RequestStop();
+        return;
+    }
     const std::string bytes = records::FormatRecord(format_, record);
     if (format_ != records::Format::Log) {
         keeper_.Keep(file_, bytes);
@@ -42,6 +51,11 @@ void RecordWriter::Write(const Record& record) {
     if (end >= 0)
         keeper_.Keep(*marks_, records::RecordMark(record.index, static_cast<std::uint64_t>(end),
                                                   record.phrase.size(), bytes, record.outcome));
+}
+
+Result<void> RecordWriter::FinishSheet() {
+    if (sheet_ == nullptr || !sheet_kept_) return sheet_kept_;
+    return sheet_->Finish();
 }
 
 void PhraseRecorder::PhraseDone(const PhraseOutcome& outcome) {

@@ -12,6 +12,7 @@
 #include "progress.h"
 #include "record_file.h"
 #include "records/record.h"
+#include "records/xlsx_sheet.h"
 #include "run_elements.h"
 #include "run_summary.h"
 
@@ -55,9 +56,15 @@ class RecordWriter {
           file_(file),
           marks_(marks),
           terminal_codeset_(std::move(terminal_codeset)) {}
+    // The xlsx format's rows go to the workbook, which is written whole when the run ends.
+    void WriteRowsTo(XlsxSheet& sheet) { sheet_ = &sheet; }
     void Write(const records::Record& record);
+    // Writes the workbook; why not, or why a row could not be kept. Nothing without one.
+    Result<void> FinishSheet();
 
   private:
+    XlsxSheet* sheet_ = nullptr;
+    Result<void> sheet_kept_;
     records::Format format_;
     RecordKeeper& keeper_;
     RecordFile& file_;

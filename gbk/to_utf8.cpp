@@ -22,7 +22,7 @@ void AppendUtf8(std::string& out, char16_t unit) {
 }
 
 void AppendAscii(std::string& out, char c, GbkEscapes escapes) {
-    if (c == '\\') {
+    if (c == '\\' && escapes != GbkEscapes::ForPeople) {
         out += "\\\\";
         return;
     }
@@ -34,7 +34,8 @@ void AppendAscii(std::string& out, char c, GbkEscapes escapes) {
     // A page's ESC or BEL would reach the terminal that shows the file.
     const bool control = static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
     const bool kept =
-        escapes == GbkEscapes::BytesAndControls && (c == '\t' || c == '\r' || c == '\n');
+        (escapes == GbkEscapes::BytesAndControls || escapes == GbkEscapes::ForPeople) &&
+        (c == '\t' || c == '\r' || c == '\n');
     if (escapes != GbkEscapes::Bytes && control && !kept)
         return AppendEscapedByte(out, static_cast<unsigned char>(c));
     out += c;

@@ -11,7 +11,7 @@ constexpr std::array<std::string_view, 4> kOutcomeNames = {"ok", "no count", "fa
 }  // namespace
 
 std::string_view FormatName(Format format) {
-    constexpr std::array<std::string_view, 4> kNames = {"log", "tsv", "jsonl", "csv"};
+    constexpr std::array<std::string_view, 5> kNames = {"log", "tsv", "jsonl", "csv", "xlsx"};
     return kNames[static_cast<std::size_t>(format)];
 }
 

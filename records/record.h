@@ -8,8 +8,8 @@
 
 namespace phrasecount::records {
 
-enum class Format { Log, Tsv, Jsonl, Csv };
-// "log", "tsv", "jsonl", "csv": as --format names them.
+enum class Format { Log, Tsv, Jsonl, Csv, Xlsx };
+// "log", "tsv", "jsonl", "csv", "xlsx": as --format names them.
 std::string_view FormatName(Format format);
 
 // What came of a phrase. A page that states no count is not a count of 0: the service may

@@ -206,7 +206,11 @@ Result<StoredRecords> ReadCsv(std::string_view file, std::size_t from) {
 // Where the records start after the header: 0 for a file that holds no more than part of
 // the header; nothing when it is no header of the format.
 Result<std::size_t> AfterHeader(Format format, std::string_view file) {
-    const std::string_view header = FileHeader(format);
+    std::string_view header = FileHeader(format);
+    // A CSV's byte-order mark is for spreadsheets: a file without it (one of before it was
+    // written, or one whose reader took it off) holds the same records.
+    if (format == Format::Csv && !file.empty() && file.front() != header.front())
+        header.remove_prefix(3);
     const std::string_view old = format == Format::Tsv ? kOldTsvHeader : kOldCsvHeader;
     if (header.starts_with(file)) return std::size_t{0};
     if (file.starts_with(header)) return header.size();
@@ -252,6 +256,8 @@ Result<StoredRecords> ReadRecords(Format format, std::string_view file, std::str
             if (*from == 0) return StoredRecords{};
             return ReadCsv(file, *from);
         }
+        case Format::Xlsx:
+            return Fail(std::string("An xlsx workbook is not read back"));
     }
     return StoredRecords{};
 }

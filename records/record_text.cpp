@@ -21,6 +21,22 @@ std::string CsvField(std::string field) {
     return quoted + '"';
 }
 
+// A CSV field as a spreadsheet shows it without acting on it: one that begins with a
+// character a spreadsheet takes for the start of a formula (= + - @, and a tab or a CR,
+// which some drop before looking) gets a leading ', the mark spreadsheets read as
+// "text follows". A fragment comes from a page anyone on the plain-HTTP path can write.
+std::string InertField(std::string field) {
+    if (!field.empty() &&
+        std::string_view("=+-@\t\r").find(field.front()) != std::string_view::npos)
+        field.insert(field.begin(), '\'');
+    return field;
+}
+
+// CSV text for people: a backslash is a backslash, and no formula runs.
+std::string CsvText(std::string_view gbk) {
+    return InertField(GbkToUtf8(gbk, GbkEscapes::ForPeople));
+}
+
 std::string CountField(const Record& record) {
     return record.count ? std::to_string(*record.count) : std::string();
 }
@@ -40,7 +56,9 @@ std::string_view FileHeader(Format format) {
         case Format::Tsv:
             return "index\tphrase\tcount\toutcome\treason\ttime\thost\tfragment\n";
         case Format::Csv:
-            return "index,phrase,count,outcome,reason,time,host,fragment\r\n";
+            // The byte-order mark tells a spreadsheet that the file is UTF-8.
+            return "\xEF\xBB\xBF"
+                   "index,phrase,count,outcome,reason,time,host,fragment\r\n";
         default:
             return "";
     }
@@ -51,10 +69,11 @@ std::string PhraseField(Format format, std::string_view phrase) {
         case Format::Tsv:
             return GbkToUtf8(phrase, GbkEscapes::BytesAndBreaks);
         case Format::Csv:
-            return GbkToUtf8(phrase, GbkEscapes::BytesAndControls);
+            return CsvText(phrase);
         case Format::Jsonl:
             return GbkToUtf8(phrase, GbkEscapes::Bytes);
         case Format::Log:
+        case Format::Xlsx:
             break;
     }
     return std::string(phrase);
@@ -87,15 +106,17 @@ std::string FormatRecord(Format format, const Record& record) {
             return object.dump() + '\n';
         }
         case Format::Csv: {
-            // Line breaks and tabs stay as they are, inside quotes; bytes that are not GBK
-            // text are \xNN and a backslash \\, as in Jsonl, so every field reads back whole.
+            // For people: line breaks and tabs stay as they are, inside quotes, a backslash
+            // is a backslash, bytes that are not GBK text are \xNN, and no field is a formula.
             std::string row = std::to_string(record.index);
-            for (std::string& field : TextFields(GbkEscapes::BytesAndControls, record)) {
+            for (std::string& field : TextFields(GbkEscapes::ForPeople, record)) {
                 row += ',';
-                row += CsvField(std::move(field));
+                row += CsvField(InertField(std::move(field)));
             }
             return row + "\r\n";
         }
+        case Format::Xlsx:
+            break;  // a sheet's cells, not bytes: SheetCells
     }
     return {};
 }

@@ -558,7 +558,7 @@ TEST(BatchProcess, PythonsCsvReaderReadsEveryFieldBack) {
     // Each time, once it is read as one, is "T".
     const std::string command =
         "python3 -c 'import csv, datetime, json, sys\n"
-        "rows = list(csv.reader(open(sys.argv[1], newline=\"\", encoding=\"utf-8\")))\n"
+        "rows = list(csv.reader(open(sys.argv[1], newline=\"\", encoding=\"utf-8-sig\")))\n"
         "for row in rows[1:]:\n"
         "    datetime.datetime.strptime(row[5], \"%Y-%m-%dT%H:%M:%SZ\")\n"
         "    row[5] = \"T\"\n"
@@ -580,7 +580,7 @@ TEST(BatchProcess, PythonsCsvReaderReadsEveryFieldBack) {
         << R"(["2", "a,b", )" << no_count << R"(], )"
         << R"(["3", "\"lead", "1234", "ok", "", "T", ")" << service.host()
         << R"(", "网页约1,234篇"], )"
-        << R"(["4", "x\\xFF\\\\", )" << no_count << R"(]])"
+        << R"(["4", "x\\xFF\\", )" << no_count << R"(]])"
         << "\n";
     EXPECT_EQ(rows, expected.str());
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "-"));
@@ -726,7 +726,7 @@ TEST(BatchProcess, AfterARetryPythonReadsOneCountedRecordPerPhrase) {
         "<p>\xD5\xD2\xB5\xBD\xCF\xE0\xB9\xD8" + kPages + "12" + kPiece + kTime + "</p>";
     const auto script = dir.Write("read.py", R"(import csv, json, sys
 form, path = sys.argv[1], sys.argv[2]
-with open(path, newline="", encoding="utf-8") as f:
+with open(path, newline="", encoding="utf-8-sig") as f:  # the CSV's byte-order mark
     if form == "jsonl":
         rows = [json.loads(line) for line in f]
     elif form == "tsv":

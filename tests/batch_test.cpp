@@ -194,7 +194,7 @@ TEST_F(BatchTest, EachFormatWritesTheTableOfPagesByteForByte) {
              R"(","fragment":"网页约12,345,678篇"})"
              "\n"},
         {"csv",
-         "index,phrase,count,outcome,reason,time,host,fragment\r\n"
+         "\xEF\xBB\xBFindex,phrase,count,outcome,reason,time,host,fragment\r\n"
          "1,同仇敌忾,1234,ok,,T," +
              h +
              ",\"网页约1,234篇\"\r\n"
@@ -210,7 +210,7 @@ TEST_F(BatchTest, EachFormatWritesTheTableOfPagesByteForByte) {
              "5,fail,,failed,the server answered 404,T," +
              h +
              ",\r\n"
-             "6,\\xFF\\x80x\\\\\\xB0,12345678,ok,,T," +
+             "6,\\xFF\\x80x\\\\xB0,12345678,ok,,T," +
              h + ",\"网页约12,345,678篇\"\r\n"},
     };
     // Why each phrase without a count has none, and the run summed up; the list was done,

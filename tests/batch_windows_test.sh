@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # phrasecount-batch.exe under Wine as a user runs it, beside the Debian program against the
-# same stand-in: the same requests and the same records in the four formats, for a GBK
+# same stand-in: the same requests and the same records in the five formats, for a GBK
 # list whose name is typed in Chinese characters, under a Chinese (936) and an English
 # (1252) system code page; Ctrl+C as STOP (130) and the run resumed to the same file; a
 # second Ctrl+C ending it at once; messages naming GBK paths, on a file and on a console;
@@ -64,6 +64,29 @@ for format in log tsv jsonl csv; do
         cmp "debian-$format.requests" "$label.requests" || fail "$label: other requests"
     done
 done
+# The workbook: the same cells as Debian's, written into a folder named in Chinese, which the
+# library that writes it reaches by the system's code page (936) or by its short name (1252).
+run_program debian-xlsx "$build/phrasecount-batch" --host "$host" -f xlsx -o debian.xlsx "$list"
+# The cells but for the times, which are each run's own; those must be date-time cells.
+cells() {
+    /usr/bin/python3 "$root/tests/sheet_cells.py" --as-is "$1" | /usr/bin/python3 -c '
+import json, sys
+sheet = json.load(sys.stdin)["sheets"][0]
+for row in sheet["rows"][1:]:
+    assert row[5][1] == "d", row
+    row[5] = "T"
+print(json.dumps(sheet))'
+}
+cells debian.xlsx >debian.cells
+for locale in zh_CN.UTF-8 en_US.UTF-8; do
+    label="windows-xlsx-$locale"
+    mkdir -p "表格 $locale"
+    LC_ALL=$locale run_program "$label" win --host "$host" -f xlsx -o "表格 $locale/计数.xlsx" "$list"
+    cells "表格 $locale/计数.xlsx" >"$label.cells"
+    cmp debian.cells "$label.cells" || fail "$label: other cells than Debian's"
+    [[ $(ls -A "表格 $locale") == 计数.xlsx ]] || fail "$label: files left beside the workbook"
+done
+
 # The records are the stand-in's counts, not empty failures.
 [[ $(awk -F'\t' 'NR > 1 && $4 == "ok"' debian.tsv | wc -l) -eq $phrases ]] ||
     fail "the Debian run failed fetches"

@@ -52,7 +52,7 @@ while IFS='|' read -r script line expected; do
 done <<'CASES'
 batch|phrasecount-batch --for|--format
 batch|phrasecount-batch --res|--resume
-batch|phrasecount-batch -f |csv jsonl log tsv
+batch|phrasecount-batch -f |csv jsonl log tsv xlsx
 batch|phrasecount-batch --format j|jsonl
 batch|phrasecount-batch -o lo|lost.tsv
 batch|phrasecount-batch --output fol|folder

@@ -20,9 +20,9 @@ phrases() {
     printf '\xCD\xAC\xB3\xF0\r\n'
     for ((i = 2; i <= $1; i++)); do printf 'p%d\r\n' "$i"; done
 }
-# The one journal under a state folder.
+# The one journal under a state folder (beside it, the run's records).
 journal_of() {
-    local files=("$1"/phrasecount/runs/*)
+    local files=("$1"/phrasecount/runs/*.txt)
     [[ ${#files[@]} -eq 1 && -f ${files[0]} ]] || fail "not one journal in $1: ${files[*]}"
     echo "${files[0]}"
 }
@@ -88,7 +88,17 @@ for signal in KILL TERM INT HUP; do
     ((lines <= reference_length)) || fail "the run went on too long to compare ($lines lines)"
     cmp -s "$journal" <(head -n "$lines" "$reference") ||
         fail "after SIG$signal the journal is not the run's first $lines lines"
-    echo "PASS: SIG$signal ends the program at once; the journal holds its $lines lines"
+    # The run's records beside it: one a line, the records of the lines logged (the last
+    # line's record may not have followed it before the signal).
+    records=${journal%.txt}.jsonl
+    kept=$(grep -c '' "$records" 2>/dev/null || true)
+    ((kept >= lines - 1 && kept <= lines)) ||
+        fail "after SIG$signal the records beside the journal are $kept for its $lines lines"
+    /usr/bin/python3 -c 'import json, sys
+for n, line in enumerate(open(sys.argv[1], encoding="utf-8"), 1):
+    assert json.loads(line)["index"] == n' "$records" ||
+        fail "after SIG$signal the records beside the journal are not whole"
+    echo "PASS: SIG$signal ends the program at once; the journal holds its $lines lines, and its records are beside it"
 done
 
 # A file-size limit (`ulimit -f 1`: 1024 bytes) that a journal line crosses: the write fails
@@ -121,7 +131,9 @@ size=$(stat -c %s "$journal")
     fail "the limited journal ends inside a line: $(tail -c 20 "$journal" | od -c)"
 [[ $(LC_ALL=C grep -acv $'^p[1-8]0\\{300\\}:.*\r$' "$journal" || true) -eq 0 ]] ||
     fail "the limited journal is not whole lines: $(od -c "$journal" | tail -5)"
+# Once for the journal, and once for the run's records beside it, which meet the same limit.
 [[ $(grep -c "cannot write the run's journal" "$work/limited.err" || true) -eq 1 &&
-    $(grep -c 'File too large' "$work/limited.err" || true) -eq 1 ]] ||
+    $(grep -c "Cannot write the run's records" "$work/limited.err" || true) -eq 1 &&
+    $(grep -c 'File too large' "$work/limited.err" || true) -eq 2 ]] ||
     fail "the failure was not said once: $(cat "$work/limited.err")"
 echo "PASS: under a file-size limit the run goes on; the journal keeps $(grep -c '' "$journal") whole lines"

@@ -113,7 +113,7 @@ wait_for_exit "$app" "$close_bound_seconds" ||
 status=0
 wait "$app" || status=$?
 [[ $status -eq 0 ]] || fail "window: exit status $status"
-journal=$(find "$work/state" -type f | head -n 1)
+journal=$(find "$work/state" -type f -name "*.txt" | head -n 1)
 [[ -n $journal ]] || fail "window: no journal"
 [[ $(tr -d '\r' <"$journal") == $'alpha:\nbravo:' ]] ||
     fail "window: the journal holds $(cat -v "$journal")"

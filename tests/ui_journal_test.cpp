@@ -43,8 +43,10 @@ class JournalTest : public testing_support::WindowTest {
     fs::path Runs() const { return dir.path() / "phrasecount" / "runs"; }
     std::vector<fs::path> Journals() const {
         std::vector<fs::path> files;
+        // The journals, not the runs' records beside them.
         if (fs::is_directory(Runs())) {
-            for (const auto& entry : fs::directory_iterator(Runs())) files.push_back(entry.path());
+            for (const auto& entry : fs::directory_iterator(Runs()))
+                if (entry.path().extension() == ".txt") files.push_back(entry.path());
         }
         std::sort(files.begin(), files.end());
         return files;

@@ -16,10 +16,13 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "environment.h"
+#include "sheet_cells.h"
 #include "temp_dir.h"
 #include "ui/Unit1.h"
 #include "ui/qt/log_pane_menu.h"
@@ -153,8 +156,10 @@ TEST_F(LogMenuTest, SavingOverTheJournalOfTheRunInProgressIsRefused) {
     const fs::path state = dir.path() / "state";
     const testing_support::EnvironmentVariable state_home("XDG_STATE_HOME", state.c_str());
     const fs::path runs = state / "phrasecount" / "runs";
+    // The journal, not the run's records beside it.
     const auto journal = [&runs] {
-        for (const auto& entry : fs::directory_iterator(runs)) return entry.path();
+        for (const auto& entry : fs::directory_iterator(runs))
+            if (entry.path().extension() == ".txt") return entry.path();
         return fs::path();
     };
     const auto link = [&](const fs::path& target) {
@@ -346,6 +351,119 @@ TEST_F(LogMenuTest, AnXdgOpenThatFailsShowsTheFolderInTheErrorBox) {
     ASSERT_EQ(boxes.seen.size(), 1u);
     EXPECT_EQ(boxes.seen[0].text.toStdString(), "Cannot open folder \"" + runs.string() +
                                                     "\". No program to show folders was found.");
+}
+
+// The window's records of its runs: each run's beside its journal as each phrase is logged,
+// in the batch's JSON Lines, and those of every run since start-up through "Save Counts As…"
+// in the type the file's name asks for, which LibreOffice opens with every cell as written.
+TEST_F(LogMenuTest, SaveCountsAsWritesTheRecordsOfTheRunsInTheTypeChosen) {
+    // This run's files in a state folder of the test's own; SetUp's run is in the suite's.
+    const fs::path state = dir.path() / "state";
+    const testing_support::EnvironmentVariable state_home("XDG_STATE_HOME", state.c_str());
+    const fs::path runs = state / "phrasecount" / "runs";
+    const auto files = [&](const char* extension) {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(runs))
+            if (entry.path().extension() == extension) found.push_back(entry.path());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    // 找到相关网页约…篇，用时: the page's count label; a page without one; the verification page.
+    const std::string found = "\xD5\xD2\xB5\xBD\xCF\xE0\xB9\xD8\xCD\xF8\xD2\xB3\xD4\xBC";
+    const std::string time = "\xC6\xAA\xA3\xAC\xD3\xC3\xCA\xB1";
+    fetch.page = [&](int, const std::string& phrase) -> std::string {
+        if (phrase == "=SUM(1,2)") return "<p>" + found + "1,234" + time + "</p>";
+        if (phrase == "001") return "<p>" + found + "7" + time + "</p>";
+        if (phrase == "verify")
+            return "<title>\xB0\xD9\xB6\xC8\xB0\xB2\xC8\xAB\xD1\xE9\xD6\xA4</title>";
+        return "<p>no count here</p>";
+    };
+    fetch.failing.insert("fail");
+    for (const char* phrase : {"=SUM(1,2)", "001", "none", "fail", "verify"})
+        form->ListBox1->Add(phrase);
+    // At the second phrase's fetch, the first record is on disk already.
+    std::string at_second_fetch;
+    fetch.at[static_cast<int>(fetch.addresses.size()) + 2] = [&] {
+        const std::vector<fs::path> records = files(".jsonl");
+        at_second_fetch = records.size() == 1 ? ReadAll(records[0]) : "no records file";
+    };
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+
+    // The run's journal, and its records beside it.
+    const std::vector<fs::path> journals = files(".txt");
+    const std::vector<fs::path> records = files(".jsonl");
+    ASSERT_EQ(journals.size(), 1u);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].stem(), journals[0].stem());
+    std::vector<nlohmann::json> second;
+    std::istringstream lines(ReadAll(records[0]));
+    for (std::string line; std::getline(lines, line);)
+        second.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(second.size(), 7u);
+    const std::string kept = ReadAll(records[0]);
+    EXPECT_EQ(at_second_fetch, kept.substr(0, kept.find('\n') + 1));
+    for (std::size_t i = 0; i < second.size(); ++i) {
+        EXPECT_EQ(second[i]["index"], i + 1);
+        EXPECT_EQ(second[i]["host"], "search.test");
+        EXPECT_TRUE(
+            QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ$"))
+                .match(QString::fromStdString(second[i]["time"]))
+                .hasMatch())
+            << second[i];
+    }
+    EXPECT_EQ(second[2]["phrase"], "=SUM(1,2)");
+    EXPECT_EQ(second[2]["count"], 1234);
+    EXPECT_EQ(second[2]["outcome"], "ok");
+    EXPECT_EQ(second[2]["reason"], "");
+    EXPECT_EQ(second[2]["fragment"], "网页约1,234篇，");
+    EXPECT_EQ(second[4]["outcome"], "no count");
+    EXPECT_EQ(second[4]["count"], nullptr);
+    EXPECT_EQ(second[5]["outcome"], "failed");
+    EXPECT_EQ(second[5]["reason"], "scripted failure");
+    EXPECT_EQ(second[6]["outcome"], "blocked");
+    // The journal and the log pane are as they were: the log pane's lines only.
+    const std::string journal = ReadAll(journals[0]);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), '\n'), 7);
+
+    // Save Counts As from the pane's menu, in each type.
+    QString counts_answer;
+    form->LogMenuForTesting().ask_counts_path = [&](QWidget*, const QString&) {
+        return counts_answer;
+    };
+    for (const char* type : {"jsonl", "tsv", "csv", "xlsx"}) {
+        counts_answer =
+            QString::fromStdString((dir.path() / (std::string("counts.") + type)).string());
+        ChooseFromContextMenu(*form->Memo1, *form->Memo1->viewport(),
+                              QString::fromUtf8("Save Counts As\u2026"));
+    }
+    // Every run since start-up: SetUp's two records, then this run's as its file holds them.
+    const std::string saved = ReadAll(dir.path() / "counts.jsonl");
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 9);
+    EXPECT_EQ(saved.substr(saved.size() - kept.size()), kept);
+    const std::string tsv = ReadAll(dir.path() / "counts.tsv");
+    EXPECT_EQ(tsv.substr(0, tsv.find('\n')),
+              "index\tphrase\tcount\toutcome\treason\ttime\thost\tfragment");
+    EXPECT_EQ(std::count(tsv.begin(), tsv.end(), '\n'), 10);
+    // Through LibreOffice: the formula-like phrase is text, the count a number, no formula.
+    for (const char* type : {"csv", "xlsx"}) {
+        SCOPED_TRACE(type);
+        const nlohmann::json sheet =
+            testing_support::SheetCells(dir.path() / (std::string("counts.") + type));
+        ASSERT_TRUE(sheet.is_object());
+        const nlohmann::json& rows = sheet["rows"];
+        ASSERT_EQ(rows.size(), 10u);
+        for (const auto& row : rows)
+            for (const auto& cell : row) EXPECT_NE(cell[1], "f") << cell;
+        const nlohmann::json& sum = rows[5];
+        EXPECT_EQ(sum[1], nlohmann::json::array(
+                              {std::string(type) == "csv" ? "'=SUM(1,2)" : "=SUM(1,2)", "s"}));
+        EXPECT_EQ(sum[2], nlohmann::json::array({1234, "n"}));
+        EXPECT_EQ(sum[6], nlohmann::json::array({"search.test", "s"}));
+        if (std::string(type) == "xlsx") {
+            EXPECT_EQ(rows[6][1], nlohmann::json::array({"001", "s"}));
+            EXPECT_EQ(sum[5][1], "d");
+        }
+    }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 # nlohmann-json) from Debian's headers and GoogleTest compiled from Debian's sources with the
 # cross compiler. Qt is looked for only where the window is built on it.
 find_package(Threads REQUIRED)
+# libxlsxwriter: Debian's package, or for Windows compiled from Debian's source package.
+include(${CMAKE_CURRENT_LIST_DIR}/xlsxwriter.cmake)
 
 if(NOT WIN32)
     find_package(Boost 1.74 REQUIRED)  # header-only: Asio and Beast

@@ -80,6 +80,10 @@ TForm1::TForm1()
 
     SetTabOrder({Button1, Memo2, Edit1, ListBox1, Memo1, Button2});
 
+    log_menu_->counts = [this]() -> const std::vector<phrasecount::records::KeptRecord>& {
+        return records_.all();
+    };
+
     OnCreate = [this] { FormCreate(); };
     Button1->OnClick = [this] { Button1Click(); };
     Button2->OnClick = [this] { Button2Click(); };
@@ -108,15 +112,18 @@ void TForm1::Button1Click() {
     phrasecount::JournaledLog log(log_pane_, journal_, std::cerr, [](std::string_view message) {
         phrasecount::toolkit::ShowNotice(message);
     });
+    // And each phrase's record, read from the page the fetch got, as the batch reads it.
+    phrasecount::records::PageKeepingFetch fetch(fetcher);
+    phrasecount::records::RunRecorder recorder(records_, fetch, search_host_, &progress, std::cerr);
     phrasecount::RunLookup({.phrases = phrase_list_,
                             .result = result_pane_,
                             .log = log,
                             .phrase_box = phrase_box_,
-                            .fetch = fetcher,
+                            .fetch = fetch,
                             .events = event_step_,
                             .pause = *pause_,
                             .search_host = search_host_,
-                            .observer = &progress});
+                            .observer = &recorder});
 }
 
 void TForm1::Button2Click() { phrasecount::RequestStop(); }

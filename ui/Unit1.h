@@ -5,6 +5,7 @@
 #include "lookup/elements.h"
 #include "lookup/lookup_run.h"
 #include "lookup/run_journal.h"
+#include "records/run_records.h"
 #include "ui/controls.h"
 #include "ui/id_http.h"
 #include "ui/run_progress.h"
@@ -36,6 +37,7 @@ class TForm1 : public phrasecount::toolkit::TForm {
     void SetSearchHostForTesting(std::string host);
     void SetFetcherForTesting(phrasecount::PageFetcher* fetcher);
     phrasecount::LogPaneMenu& LogMenuForTesting() { return *log_menu_; }
+    const phrasecount::records::RunRecords& RecordsForTesting() const { return records_; }
 
   private:
     phrasecount::SystemPause system_pause_;
@@ -45,6 +47,8 @@ class TForm1 : public phrasecount::toolkit::TForm {
     phrasecount::LauncherProgress launcher_progress_;
     phrasecount::RunProgress run_progress_{launcher_progress_};
     phrasecount::RunJournal journal_;
+    // The records of the runs since start-up, each run's also beside its journal.
+    phrasecount::records::RunRecords records_{journal_};
     // The phrase file as loaded, with its full path.
     std::string phrase_file_;
     phrasecount::LogPaneMenu* log_menu_;  // owned by Memo1

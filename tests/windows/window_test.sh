@@ -156,6 +156,50 @@ if window_ready; then
             else
                 fail "nothing on the clipboard"
             fi
+            # Beside the journal, the run's records in the batch's JSON Lines; then the log
+            # pane's menu saves them as a workbook, through the system's save dialog.
+            records=$(newest_journal)
+            records=${records%.txt}.jsonl
+            if /usr/bin/python3 - "$records" "127.0.0.1:$STANDIN_PORT" <<'PY'
+import json, sys
+rows = [json.loads(line) for line in open(sys.argv[1], encoding="utf-8")]
+assert [row["index"] for row in rows] == [1, 2, 3, 4], rows
+assert rows[0]["phrase"] == "同仇敌忾" and rows[2]["phrase"] == "ab\\x81", rows
+assert all(row["host"] == sys.argv[2] and row["outcome"] == "ok" for row in rows), rows
+assert all(isinstance(row["count"], int) for row in rows), rows
+PY
+            then
+                pass "the run's records are beside its journal, a count for each phrase"
+            else
+                fail "the run's records beside its journal: $(cat "$records" 2>/dev/null | head -2)"
+            fi
+            saved=$work/counts.xlsx
+            save_counts() {
+                click 5
+                sleep 0.3
+                set -- $(sed -n 5p "$work/controls")
+                xdotool mousemove $(((${2} + ${4}) / 2)) $(((${3} + ${5}) / 2)) click 3
+                sleep 1
+                xdotool key n
+                sleep 2
+                xdotool type --delay 20 "$(winpath "$saved")"
+                xdotool key Return
+                wait_for 10 test -s "$saved"
+            }
+            if save_counts &&
+                /usr/bin/python3 "$root/tests/sheet_cells.py" --as-is "$saved" >"$work/counts.cells" &&
+                /usr/bin/python3 - "$work/counts.cells" <<'PY'
+import json, sys
+rows = json.load(open(sys.argv[1], encoding="utf-8"))["sheets"][0]["rows"]
+assert len(rows) == 5, rows
+assert rows[1][1] == ["同仇敌忾", "s"] and rows[1][2][1] == "n" and rows[1][5][1] == "d", rows
+PY
+            then
+                pass "Save Counts As saves the records as a workbook that reads back cell by cell"
+            else
+                shot save-counts
+                fail "Save Counts As: $(head -c 300 "$work/counts.cells" 2>/dev/null)"
+            fi
         else
             fail "the run's journal did not get its four lines"
         fi

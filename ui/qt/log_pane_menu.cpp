@@ -13,6 +13,7 @@
 #include "lookup/run_journal.h"
 #include "platform/paths.h"
 #include "platform/system.h"
+#include "records/record_table.h"
 #include "ui/qt/error_box.h"
 #include "ui/qt/log_pane.h"
 #include "ui/shared/log_menu_rules.h"
@@ -70,6 +71,20 @@ QString AskWithFileDialog(QWidget* parent, const QString& proposed) {
                                         QStringLiteral("Text files (*.txt);;All files (*)"));
 }
 
+QString AskForCountsFile(QWidget* parent, const QString& proposed) {
+    QString type;
+    QString path = QFileDialog::getSaveFileName(
+        parent, QStringLiteral("Save Counts As"), proposed,
+        QStringLiteral("Excel workbook (*.xlsx);;CSV (*.csv);;TSV (*.tsv);;JSON Lines (*.jsonl)"),
+        &type);
+    // A name typed without its type gets the one chosen in the dialog.
+    if (!path.isEmpty() && !records::TableFormatOf(Local(path))) {
+        const qsizetype star = type.indexOf(QLatin1String("*."));
+        if (star >= 0) path += type.mid(star + 1, type.indexOf(QLatin1Char(')'), star) - star - 1);
+    }
+    return path;
+}
+
 QString ProposedLogFile(const QString& folder) {
     return QDir(folder).filePath(
         QString::fromStdString(toolkit::ProposedLogFileName(LocalTimeNow())));
@@ -98,6 +113,7 @@ LogPaneMenu::LogPaneMenu(toolkit::TLogPane& pane, std::function<std::string()> p
                          JournalInUse journal_in_use)
     : QObject(&pane),
       ask_path(AskWithFileDialog),
+      ask_counts_path(AskForCountsFile),
       open_folder(OpenWithDesktop),
       pane_(pane),
       phrase_file_(std::move(phrase_file)),
@@ -105,11 +121,13 @@ LogPaneMenu::LogPaneMenu(toolkit::TLogPane& pane, std::function<std::string()> p
       // Access keys that none of the standard entries above them takes (Undo, Redo, Cut,
       // Copy, Copy Link Location and Paste have U, R, T, C, L and P).
       save_(new QAction(QStringLiteral("&Save Log As\u2026"), &pane)),
+      save_counts_(new QAction(QStringLiteral("Save Cou&nts As\u2026"), &pane)),
       open_runs_(new QAction(QStringLiteral("&Open Runs Folder"), &pane)) {
     save_->setShortcut(QKeySequence::Save);
     save_->setShortcutContext(Qt::WidgetShortcut);
     pane_.addAction(save_);
     connect(save_, &QAction::triggered, this, [this] { SaveLogAs(); });
+    connect(save_counts_, &QAction::triggered, this, [this] { SaveCountsAs(); });
     connect(open_runs_, &QAction::triggered, this, [this] { OpenRunsFolder(); });
     pane_.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&pane_, &QWidget::customContextMenuRequested, this,
@@ -120,20 +138,27 @@ void LogPaneMenu::ShowMenu(const QPoint& position) {
     const std::unique_ptr<QMenu> menu(pane_.createStandardContextMenu());
     menu->addSeparator();
     menu->addAction(save_);
+    menu->addAction(save_counts_);
     menu->addAction(open_runs_);
     // The position is the viewport's, as for every scroll area.
     menu->exec(pane_.viewport()->mapToGlobal(position));
 }
 
-void LogPaneMenu::SaveLogAs() {
+QString LogPaneMenu::ProposedFolder(FolderAlias& alias, std::string& folder) const {
     // The folder as its bytes: a name that is not valid in the system's encoding (GBK bytes
     // under a UTF-8 locale, say) decodes to other characters, which name no folder, and the
     // dialog would open another one. Such a folder is proposed through its alias.
-    const std::string folder = FolderOfPath(FullPath(phrase_file_()));
+    folder = FolderOfPath(FullPath(phrase_file_()));
     QString proposed_folder = QFile::decodeName(QByteArray::fromStdString(folder));
-    FolderAlias alias;
     if (QFile::encodeName(proposed_folder).toStdString() != folder && alias.Open(folder))
         proposed_folder = QString::fromLatin1(alias.path());
+    return proposed_folder;
+}
+
+void LogPaneMenu::SaveLogAs() {
+    FolderAlias alias;
+    std::string folder;
+    const QString proposed_folder = ProposedFolder(alias, folder);
     const QString path = ask_path(pane_.window(), ProposedLogFile(proposed_folder));
     if (path.isEmpty()) return;
     // The save puts a new file in the old one's place, and the run would go on writing its
@@ -147,6 +172,22 @@ void LogPaneMenu::SaveLogAs() {
         toolkit::ShowErrorBox(
             toolkit::CannotSaveMessage(ShownPath(path, alias, folder), Local(*reason)));
     }
+}
+
+void LogPaneMenu::SaveCountsAs() {
+    FolderAlias alias;
+    std::string folder;
+    const QString proposed_folder = ProposedFolder(alias, folder);
+    QString proposed = ProposedLogFile(proposed_folder);
+    proposed.replace(proposed.size() - 4, 4, QStringLiteral(".xlsx"));
+    const QString path = ask_counts_path(pane_.window(), proposed);
+    if (path.isEmpty()) return;
+    static const std::vector<records::KeptRecord> kNone;
+    const Result<void> saved =
+        records::SaveRecordsAs(QFile::encodeName(path).toStdString(), counts ? counts() : kNone);
+    if (!saved)
+        toolkit::ShowErrorBox("Cannot save file \"" + ShownPath(path, alias, folder) + "\". " +
+                              saved.error());
 }
 
 void LogPaneMenu::OpenRunsFolder() {

@@ -19,6 +19,7 @@ enum MenuCommand : UINT {
     kDelete,
     kSelectAll,
     kSaveLogAs,
+    kSaveCountsAs,
     kOpenRunsFolder
 };
 
@@ -57,6 +58,7 @@ void TLogPane::ShowMenu(LPARAM position) {
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     // Access keys that none of the standard entries above them takes, as on Debian.
     AppendMenuW(menu, MF_ENABLED, kSaveLogAs, L"&Save Log As\x2026\tCtrl+S");
+    AppendMenuW(menu, MF_ENABLED, kSaveCountsAs, L"Save Cou&nts As\x2026");
     AppendMenuW(menu, MF_ENABLED, kOpenRunsFolder, L"&Open Runs Folder");
     const UINT command = static_cast<UINT>(
         TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd_, nullptr));
@@ -82,6 +84,9 @@ void TLogPane::ShowMenu(LPARAM position) {
             break;
         case kSaveLogAs:
             if (menu_) menu_->SaveLogAs();
+            break;
+        case kSaveCountsAs:
+            if (menu_) menu_->SaveCountsAs();
             break;
         case kOpenRunsFolder:
             if (menu_) menu_->OpenRunsFolder();

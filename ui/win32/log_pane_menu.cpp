@@ -15,6 +15,7 @@
 #include "platform/paths.h"
 #include "platform/system.h"
 #include "platform/windows_text.h"
+#include "records/record_table.h"
 #include "ui/shared/log_menu_rules.h"
 
 namespace phrasecount {
@@ -40,6 +41,30 @@ std::string AskWithFileDialog(const std::string& proposed) {
     dialog.lpstrDefExt = L"txt";
     dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
     return GetSaveFileNameW(&dialog) ? windows::NameFromWide(path) : std::string();
+}
+
+// The types Save Counts As writes; a name typed without one gets the type chosen.
+std::string AskForCountsFile(const std::string& proposed) {
+    wchar_t path[MAX_PATH] = {};
+    toolkit::WideFromGbk(proposed).copy(path, MAX_PATH - 1);
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    const toolkit::TForm* main = toolkit::Application->MainForm();
+    dialog.hwndOwner = main != nullptr ? main->Handle() : nullptr;
+    dialog.lpstrFilter =
+        L"Excel workbook (*.xlsx)\0*.xlsx\0CSV (*.csv)\0*.csv\0TSV (*.tsv)\0*.tsv\0"
+        L"JSON Lines (*.jsonl)\0*.jsonl\0";
+    dialog.lpstrFile = path;
+    dialog.nMaxFile = MAX_PATH;
+    dialog.lpstrTitle = L"Save Counts As";
+    dialog.lpstrDefExt = L"xlsx";
+    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+    if (!GetSaveFileNameW(&dialog)) return std::string();
+    std::string chosen = toolkit::GbkFromWide(path);
+    static const char* const kTypes[] = {".xlsx", ".csv", ".tsv", ".jsonl"};
+    if (!records::TableFormatOf(chosen) && dialog.nFilterIndex >= 1 && dialog.nFilterIndex <= 4)
+        chosen += kTypes[dialog.nFilterIndex - 1];
+    return chosen;
 }
 
 bool OpenWithShell(const std::string& folder) {
@@ -74,6 +99,7 @@ std::optional<std::string> SaveLogFile(const std::string& path, std::string_view
 LogPaneMenu::LogPaneMenu(toolkit::TLogPane& pane, std::function<std::string()> phrase_file,
                          JournalInUse journal_in_use)
     : ask_path(AskWithFileDialog),
+      ask_counts_path(AskForCountsFile),
       open_folder(OpenWithShell),
       pane_(pane),
       phrase_file_(std::move(phrase_file)),
@@ -93,6 +119,16 @@ void LogPaneMenu::SaveLogAs() {
     if (const std::optional<std::string> reason = SaveLogFile(path, pane_.GetText())) {
         toolkit::ShowErrorBox(toolkit::CannotSaveMessage(path, *reason));
     }
+}
+
+void LogPaneMenu::SaveCountsAs() {
+    std::string proposed = ProposedLogFile(FolderOfPath(phrase_file_()));
+    proposed.replace(proposed.size() - 4, 4, ".xlsx");
+    const std::string path = ask_counts_path(proposed);
+    if (path.empty()) return;
+    static const std::vector<records::KeptRecord> kNone;
+    if (const Result<void> saved = records::SaveRecordsAs(path, counts ? counts() : kNone); !saved)
+        toolkit::ShowErrorBox("Cannot save file \"" + path + "\". " + saved.error());
 }
 
 void LogPaneMenu::OpenRunsFolder() {

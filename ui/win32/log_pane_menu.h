@@ -4,6 +4,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "records/run_records.h"
 
 namespace phrasecount {
 
@@ -16,7 +19,8 @@ class TLogPane;
 std::optional<std::string> SaveLogFile(const std::string& path, std::string_view bytes);
 
 // The log pane's context menu: the edit box's own commands, then "Save Log As…" (also
-// Ctrl+S while the pane has the focus) and "Open Runs Folder". The pane owns it.
+// Ctrl+S while the pane has the focus), "Save Counts As…" and "Open Runs Folder". The pane
+// owns it.
 class LogPaneMenu final {
   public:
     // Asks for the file to save to, proposing one; an empty answer saves nothing.
@@ -33,11 +37,17 @@ class LogPaneMenu final {
                 JournalInUse journal_in_use);
 
     void SaveLogAs();
+    // The records of the runs since start-up, as xlsx, CSV, TSV or JSON Lines, by the type
+    // of the file chosen.
+    void SaveCountsAs();
     void OpenRunsFolder();
 
     // The system's save dialog and the shell unless tests put others in their place.
     AskPath ask_path;
+    AskPath ask_counts_path;
     OpenFolder open_folder;
+    // The records Save Counts As saves: the window's.
+    std::function<const std::vector<records::KeptRecord>&()> counts;
 
   private:
     toolkit::TLogPane& pane_;
