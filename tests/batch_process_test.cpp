@@ -42,6 +42,22 @@ using testing_support::TempDir;
 
 const char* const kProgram = PHRASECOUNT_BATCH_PROGRAM;
 
+// What a shell command prints on its standard output, and whether it exited 0.
+struct Printed {
+    std::string text;
+    bool ok = false;
+};
+Printed OutputOf(const std::string& command) {
+    Printed printed;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return printed;
+    char buffer[4096];
+    while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
+        printed.text.append(buffer, got);
+    printed.ok = ::pclose(pipe) == 0;
+    return printed;
+}
+
 struct Exit {
     bool signalled = false;
     int status = -1;  // the exit status, or the signal
@@ -173,12 +189,8 @@ int Records(const std::string& tsv) {
 
 // No toolkit at all: GBK is the gbk library's, as on Windows, where there is no Qt.
 TEST(BatchProcess, LinksNoToolkitWindowSystemOrGraphicsLibrary) {
-    FILE* ldd = ::popen((std::string("ldd ") + kProgram).c_str(), "r");
-    ASSERT_NE(ldd, nullptr);
-    std::string libraries;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, ldd) != nullptr) libraries += buffer;
-    ASSERT_EQ(::pclose(ldd), 0);
+    const auto [libraries, listed] = OutputOf(std::string("ldd ") + kProgram);
+    ASSERT_TRUE(listed);
     for (const char* banned :
          {"libcurl", "libQt6Core", "libQt6Gui", "libQt6Widgets", "libX11", "libxcb", "libGL",
           "libEGL", "libOpenGL", "libwayland", "libxkbcommon", "libfontconfig", "libfreetype"})
@@ -564,13 +576,8 @@ TEST(BatchProcess, PythonsCsvReaderReadsEveryFieldBack) {
         "    row[5] = \"T\"\n"
         "print(json.dumps(rows, ensure_ascii=False))' " +
         (dir.path() / "out.csv").string();
-    FILE* python = ::popen(command.c_str(), "r");
-    ASSERT_NE(python, nullptr);
-    std::string rows;
-    char buffer[4096];
-    while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, python))
-        rows.append(buffer, got);
-    EXPECT_EQ(::pclose(python), 0);
+    const auto [rows, read] = OutputOf(command);
+    EXPECT_TRUE(read);
     const std::string no_count = R"("", "no count", "the page states no count", "T", ")" +
                                  service.host() + R"(", )" + R"("say \"hi\", ok\r\n网页65篇\\xD3")";
     std::ostringstream expected;
@@ -749,13 +756,8 @@ print(json.dumps([[str(r["index"]), r["phrase"], r["outcome"], str(r["count"])] 
 
         const std::string command = "python3 " + script.string() + " " + format + " " +
                                     (dir.path() / ("out." + format)).string();
-        FILE* python = ::popen(command.c_str(), "r");
-        ASSERT_NE(python, nullptr);
-        std::string rows;
-        char buffer[4096];
-        while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, python))
-            rows.append(buffer, got);
-        EXPECT_EQ(::pclose(python), 0);
+        const auto [rows, read] = OutputOf(command);
+        EXPECT_TRUE(read);
         EXPECT_EQ(rows,
                   R"([["1", "a", "ok", "12"], ["2", "b", "ok", "12"], ["3", "c", "ok", "12"]])"
                   "\n")
