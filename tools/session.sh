@@ -58,9 +58,14 @@ wait_for_window() {
 # is mapped. The X server takes a dead client's windows down only when it comes round to
 # it, so a search right after the program's end can still find them.
 wait_for_no_window() {
-    local _
+    local _ status
     for _ in $(seq 300); do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null || return 0
+        # Only "none found" (1) counts: a server that stops answering must not pass for one
+        # without the window, nor hang the search.
+        status=0
+        timeout 10 xdotool search --onlyvisible --name "^$1\$" >/dev/null || status=$?
+        ((status == 1)) && return 0
+        ((status == 0)) || return 1
         sleep 0.1
     done
     return 1
