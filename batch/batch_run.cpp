@@ -108,6 +108,7 @@ RunReport RunPrepared(const PreparedBatch& batch, const Options& options, Pause&
     // A phrase looked up again had its record: it fills a hole or stays one.
     const long long this_run = run.counted + run.no_count + run.failures();
     run.done = recorded + this_run - recorder.retried_done();
+    run.earlier = run.done - this_run;
     run.total = total;
     run.holes = static_cast<long long>(batch.holes) - recorder.retried_done() + run.no_count +
                 run.failures();

@@ -30,10 +30,13 @@ std::string SummaryLine(const RunSummary& run) {
             line += "ended at the service's verification; ";
             break;
     }
-    line += std::to_string(run.done) + " of " + std::to_string(run.total) +
-            " phrases done: " + std::to_string(run.counted) + " counted, " +
-            std::to_string(run.no_count) + " no count, " + std::to_string(run.failed) +
-            " failed, " + std::to_string(run.blocked) + " blocked";
+    // The outcomes are this run's: after a resume they would otherwise read as the list's.
+    line += std::to_string(run.done) + " of " + std::to_string(run.total) + " phrases done";
+    line += run.earlier > 0 ? " (" + std::to_string(run.earlier) + " before this run); this run: "
+                            : std::string(": ");
+    line += std::to_string(run.counted) + " counted, " + std::to_string(run.no_count) +
+            " no count, " + std::to_string(run.failed) + " failed, " + std::to_string(run.blocked) +
+            " blocked";
     if (run.resumable && run.holes > 0) {
         const bool one = run.holes == 1;
         line += "; " + std::to_string(run.holes) + (one ? " phrase" : " phrases") +

@@ -20,6 +20,7 @@ struct RunSummary {
     std::string verification_address;  // where a person answers the last verification met
     // The list as the output holds it now.
     long long done = 0;         // phrases with a record, earlier runs' included
+    long long earlier = 0;      // of them, those whose record an earlier run left
     long long total = 0;        // phrases in the list
     long long holes = 0;        // phrases whose answer has no count
     bool resumable = false;     // the records go to a file that --resume can go on with
@@ -32,7 +33,8 @@ struct RunSummary {
 // verification page that is the tenth failure) the one that counts.
 RunSummary::End EndOf(const RunSummary& run);
 
-// "phrasecount-batch: 12 of 20 phrases done: 9 counted, 1 no count, 2 failed, 0 blocked",
+// "phrasecount-batch: 12 of 20 phrases done: 9 counted, 1 no count, 2 failed, 0 blocked"
+// ("... done (8 before this run); this run: ..." when it went on with an output's records),
 // with how the run ended when the list is not done, how to go on with it and how to fill
 // its holes.
 std::string SummaryLine(const RunSummary& run);

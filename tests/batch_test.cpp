@@ -304,6 +304,11 @@ TEST_F(BatchTest, ResumeAfterAStopGivesTheFileOfOneRun) {
 
             pause = TestPause{};
             EXPECT_EQ(Run({list, "-f", format, "-o", part.string(), "--resume"}), 3) << err;
+            // The counts are the resumed run's own, and the line says so.
+            EXPECT_NE(err.find(cut == 0 ? "10 of 10 phrases done (2 before this run); this run: "
+                                        : "10 of 10 phrases done (1 before this run); this run: "),
+                      std::string::npos)
+                << err;
             EXPECT_EQ(Untimed(ReadAll(part)), Untimed(ReadAll(whole))) << format << " cut " << cut;
             EXPECT_EQ(pause.pauses, cut == 0 ? 8 : 9) << format << " cut " << cut;
         }
@@ -312,8 +317,8 @@ TEST_F(BatchTest, ResumeAfterAStopGivesTheFileOfOneRun) {
         EXPECT_EQ(Run({list, "-f", format, "-o", whole.string(), "--resume"}), 0) << err;
         EXPECT_EQ(pause.pauses, 0);
         EXPECT_EQ(err,
-                  "phrasecount-batch: 10 of 10 phrases done: 0 counted, 0 no count, 0 failed, 0 "
-                  "blocked" +
+                  "phrasecount-batch: 10 of 10 phrases done (10 before this run); this run: 0 "
+                  "counted, 0 no count, 0 failed, 0 blocked" +
                       Holes(3, format, whole, list) + "\n");
     }
 }
@@ -521,15 +526,15 @@ TEST_F(BatchTest, RetryFillsTheHolesOfTheFileAndLooksUpNothingElse) {
         pause.signal_at = 1;  // Ctrl+C once "b" is done
         EXPECT_EQ(Run({list, "-f", format, "-o", out.string(), "--retry"}), 130) << err;
         EXPECT_EQ(err.substr(err.rfind("phrasecount-batch: ")),
-                  "phrasecount-batch: stopped; 5 of 5 phrases done: 1 counted, 0 no count, 0 "
-                  "failed, 0 blocked" +
+                  "phrasecount-batch: stopped; 5 of 5 phrases done (4 before this run); this "
+                  "run: 1 counted, 0 no count, 0 failed, 0 blocked" +
                       Holes(2, format, out, list) + "\n")
             << format;
         pause = TestPause{};
         EXPECT_EQ(Run({list, "-f", format, "-o", out.string(), "--retry"}), 0) << err;
         EXPECT_EQ(err,
-                  "phrasecount-batch: 5 of 5 phrases done: 2 counted, 0 no count, 0 failed, "
-                  "0 blocked\n")
+                  "phrasecount-batch: 5 of 5 phrases done (3 before this run); this run: 2 "
+                  "counted, 0 no count, 0 failed, 0 blocked\n")
             << format;
         EXPECT_EQ(service.server().requests().size() - asked, 3u) << format;
 
@@ -559,8 +564,8 @@ TEST_F(BatchTest, RetryThatGetsNoCountAgainLosesNothingAndSaysWhatIsLeft) {
         service.pages["a"] = service.pages["c"] = std::nullopt;
         EXPECT_EQ(Run({list, "-f", format, "-o", out.string(), "--retry"}), 3) << err;
         EXPECT_EQ(err.substr(err.rfind("phrasecount-batch: ")),
-                  "phrasecount-batch: 3 of 3 phrases done: 0 counted, 0 no count, 1 failed, 0 "
-                  "blocked" +
+                  "phrasecount-batch: 3 of 3 phrases done (2 before this run); this run: 0 "
+                  "counted, 0 no count, 1 failed, 0 blocked" +
                       Holes(1, format, out, list) + "\n")
             << format;
         const std::vector<std::string> after = Lines(ReadAll(out), end);

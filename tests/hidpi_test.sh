@@ -15,6 +15,23 @@ mkdir -p "$out"
 IFS=x read -r client_width client_height < <("$build/tests/hidpi_shot_check" --client-size)
 # Large enough for the window at ratio 2 (1376x1214).
 start_virtual_display 1600x1280x24
+# settle_shot OUTPUT: waits (for a minute at most) until a screenshot differs from the empty
+# screen, that is until the window's first frame is on it, then lets the frame settle for a
+# second and takes the shot.
+settle_shot() {
+    local _
+    for _ in $(seq 120); do
+        "$build/tools/phrasecount-screenshot" "$1" || return 1
+        if ! cmp -s "$1" "$work/empty.png"; then
+            sleep 1
+            "$build/tools/phrasecount-screenshot" "$1"
+            return
+        fi
+        sleep 0.5
+    done
+    return 1
+}
+"$build/tools/phrasecount-screenshot" "$work/empty.png" || fail "no screenshot of the empty screen"
 printf '\xCD\xAC\xB3\xF0\xB5\xD0\xE2\xE9\r\nab c\r\n' >"$work/end.txt"
 
 for ratio in 1 1.5 2; do
@@ -29,12 +46,13 @@ for ratio in 1 1.5 2; do
         'BEGIN { printf "%dx%d", int(w * r + 0.5), int(h * r + 0.5) }')
     [[ "${WIDTH}x${HEIGHT}" == "$size" ]] ||
         fail "at ratio $ratio the window is ${WIDTH}x${HEIGHT} pixels"
-    # Let the first frame reach the screen before taking it.
-    sleep 1
-    "$build/tools/phrasecount-screenshot" "$out/window-at-$ratio.png" ||
-        fail "no screenshot at ratio $ratio"
+    # The window is mapped before its first frame is drawn, and a loaded machine may take
+    # a while to draw it.
+    settle_shot "$out/window-at-$ratio.png" || fail "no settled screenshot at ratio $ratio"
     kill "$app"
     wait "$app" 2>/dev/null || true
+    # Else the next ratio's search could find this window, still on the screen.
+    wait_for_no_window Form1 || fail "the window at ratio $ratio outlived its program"
     echo "PASS: at ratio $ratio the window is ${WIDTH}x${HEIGHT} pixels"
 done
 

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <new>
 #include <string>
@@ -188,6 +189,10 @@ TEST(PhraseFileTest, AFileOpenForWritingElsewhereIsRefusedAndReadersAreWelcome) 
 // A program opening the list for writing while it is being read: the read lease that tells
 // us about writers must not end the reader with a signal. Each refused non-blocking open of
 // the writer is a lease broken under the reader, so the loads go on until many have been.
+// A writer that opened without pause would hold the file open most of the time, so that
+// the reader is refused its lease before it reads and, on a busy machine, no lease is ever
+// broken: the writer leaves the reader room between its opens, which also lets the
+// scheduler run it beside the reader.
 TEST(PhraseFileTest, AWriterOpeningTheFileDuringTheReadNeverKillsTheReader) {
     TempDir dir;
     std::string text;
@@ -218,12 +223,13 @@ TEST(PhraseFileTest, AWriterOpeningTheFileDuringTheReadNeverKillsTheReader) {
             } else if (errno == EWOULDBLOCK) {
                 shared->breaks.fetch_add(1);
             }
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
         ::_exit(0);
     }
 
     constexpr int kBreaks = 50;
-    constexpr int kMostLoads = 2000;
+    constexpr int kMostLoads = 20000;
     const pid_t reader = ::fork();
     ASSERT_GE(reader, 0);
     if (reader == 0) {

@@ -71,6 +71,8 @@ close_during_run() {
     status=0
     wait "$app" || status=$?
     [[ $status -eq 0 ]] || fail "$case: the program ended with status $status"
+    # Else the next case's search could find this window, still on the screen.
+    wait_for_no_window Form1 || fail "$case: the window outlived the program"
     [[ $(request_lines "$log" | wc -l) -eq $phrase_count ]] ||
         fail "$case: requests after the window was closed"
     echo "PASS: $case: the program ended ${waited} ms after the last request"

@@ -13,6 +13,12 @@ trap 'session_cleanup; rm -rf "$work"' EXIT
 end_program() {
     kill "$1" 2>/dev/null || true
     wait "$1" 2>/dev/null || true
+    windows_gone
+}
+# Waits until the ended program's window and box are off the screen.
+windows_gone() {
+    wait_for_no_window Form1 || fail "a window outlived its program"
+    wait_for_no_window phrasecount || fail "an error box outlived its program"
 }
 # Answers the error box (its caption is the program's name) with Enter.
 answer_error_box() {
@@ -64,6 +70,7 @@ answer_error_box
 status=0
 wait "$app" || status=$?
 [[ $status -eq 2 ]] || fail "a refused SEARCH_HOST ended the program with status $status"
+windows_gone
 echo "PASS: a refused SEARCH_HOST is reported and ends the program"
 
 # A phrase file named on the command line takes the place of end.txt; the window carries
@@ -108,6 +115,7 @@ for arguments in "a.txt b.txt" "--fast" "-platform xcb"; do
     status=0
     wait "$app" || status=$?
     [[ $status -eq 2 ]] || fail "'$arguments' ended the program with status $status"
+    windows_gone
 done
 echo "PASS: a refused command line is reported and ends the program with status 2"
 

@@ -30,6 +30,8 @@ journal_of() {
 # A script's background job starts with SIGINT ignored; the program gets the signals as a
 # user's terminal or session would send them.
 start_run() {
+    # The window of the run before may still be on the screen, where the search would find it.
+    wait_for_no_window Form1 || fail "a window outlived its program"
     (cd "$1" && XDG_STATE_HOME=$2 exec env --default-signal=INT,TERM,HUP "$build/phrasecount") &
     app=$!
     session_pids+=("$app")
@@ -109,6 +111,7 @@ mkdir "$work/limited"
 for ((i = 1; i <= 8; i++)); do printf 'p%d%0300d\r\n' "$i" 0; done >"$work/limited/end.txt"
 state="$work/state-limited"
 before=$(requests)
+wait_for_no_window Form1 || fail "a window outlived its program"
 (cd "$work/limited" && ulimit -f 1 && XDG_STATE_HOME=$state \
     exec env --default-signal=INT,TERM,HUP,XFSZ "$build/phrasecount" 2>"$work/limited.err") &
 app=$!

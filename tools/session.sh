@@ -34,12 +34,14 @@ start_standin() {
 }
 
 # start_virtual_display [WIDTHxHEIGHTxDEPTH]: starts Xvfb on a free display and exports
-# DISPLAY. The screen is 1024x768x24 unless given.
+# DISPLAY. The screen is 1024x768x24 unless given. By default the server resets whenever
+# its last client leaves, as between two programs of a test, and on a loaded machine the
+# next program could find it unreachable during the reset; it is told never to.
 start_virtual_display() {
     local fifo number
     fifo=$(mktemp -u)
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 "${1:-1024x768x24}" -nolisten tcp 3>"$fifo" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 "${1:-1024x768x24}" -nolisten tcp -noreset 3>"$fifo" 2>/dev/null &
     session_pids+=($!)
     read -r -t 20 number <"$fifo" || { rm -f "$fifo"; echo "Xvfb did not start" >&2; return 1; }
     rm -f "$fifo"
@@ -50,6 +52,18 @@ start_virtual_display() {
 # wait_for_window TITLE: waits until a window of that exact title is mapped.
 wait_for_window() {
     timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" >/dev/null
+}
+
+# wait_for_no_window TITLE: waits (30 seconds at most) until no window of that exact title
+# is mapped. The X server takes a dead client's windows down only when it comes round to
+# it, so a search right after the program's end can still find them.
+wait_for_no_window() {
+    local _
+    for _ in $(seq 300); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null || return 0
+        sleep 0.1
+    done
+    return 1
 }
 
 # click_at X Y: a real pointer click at screen coordinates. With no window manager the
