@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <nlohmann/json.hpp>
 
+#include "jsonl_record.h"
 #include "record_text.h"
 
 namespace phrasecount::records {
@@ -139,31 +139,10 @@ bool TsvRecord(std::string_view row, StoredRecord& record) {
 }
 
 bool JsonRecord(std::string_view line, StoredRecord& record, bool& old_shape) {
-    const auto object = nlohmann::json::parse(line, nullptr, false);
-    if (!object.is_object()) return false;
-    const auto text = [&object](const char* key, std::string& into) {
-        const auto field = object.find(key);
-        if (field == object.end() || !field->is_string()) return false;
-        into = field->get<std::string>();
-        return true;
-    };
-    if (object.contains("outcome") && !object.contains("reason") && !object.contains("time")) {
-        old_shape = true;
-        return false;
-    }
-    const auto index = object.find("index");
-    const auto count = object.find("count");
-    std::string outcome;
-    if (index == object.end() || !index->is_number_integer() || count == object.end() ||
-        !(count->is_null() || count->is_number_unsigned()) || !text("phrase", record.phrase) ||
-        !text("outcome", outcome) || !text("reason", record.reason) || !text("time", record.time) ||
-        !text("host", record.host) || !text("fragment", record.fragment))
-        return false;
-    record.index = index->get<long long>();
-    if (count->is_number_unsigned()) record.count = count->get<std::uint64_t>();
-    const std::optional<Outcome> named = OutcomeNamed(outcome);
-    if (!named || record.index < 1) return false;
-    record.outcome = *named;
+    std::optional<StoredRecord> read = PlainJsonRecord(line);
+    if (!read) read = ParsedJsonRecord(line, old_shape);
+    if (!read) return false;
+    record = std::move(*read);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "in_parts.h"
+#include "records/jsonl_text.h"
 #include "records/record_text.h"
 
 namespace phrasecount::report {
@@ -89,6 +90,9 @@ Result<std::vector<Record>> ReadRecords(std::string_view bytes) {
     }
     auto read = records::ReadRecords(format, bytes);
     if (!read) return Refused(format, bytes, read.error());
+    // A phrase is told by its text, so it must read the same whatever file it came from.
+    for (Record& record : read->records)
+        record.phrase = records::AsJsonlText(format, record.phrase);
     return std::move(read->records);
 }
 

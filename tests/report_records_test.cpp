@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/output_file.h"
+#include "records/record_text.h"
 #include "report/html_text.h"
 #include "report/read_records.h"
 #include "report/report_files.h"
@@ -46,7 +47,7 @@ TEST(ReportRecords, TellsTheFormatFromTheBytes) {
              "1\t苹果\t4710000\tok\t\t2026-12-17T19:30:05Z\th:8080\t网页约4,710,000篇\n"
              "2\ta\\tb\t\tno count\tthe page states no count\t2026-12-17T19:30:06Z\th\t\n",
          {"1|苹果|4710000|ok||2026-12-17T19:30:05Z|h:8080|网页约4,710,000篇",
-          "2|a\\tb|-|no count|the page states no count|2026-12-17T19:30:06Z|h|"}},
+          "2|a\tb|-|no count|the page states no count|2026-12-17T19:30:06Z|h|"}},
         {"csv with quoted commas, quotes and line breaks, behind a byte order mark",
          "\xEF\xBB\xBF" + std::string(kCsvHeader) +
              "1,\"a,\"\"b\"\"\nc\",7,ok,,2026-12-17T19:30:05Z,h,x\r\n"
@@ -73,6 +74,58 @@ TEST(ReportRecords, TellsTheFormatFromTheBytes) {
         std::vector<std::string> shapes;
         for (const Record& record : *records) shapes.push_back(Shape(record));
         EXPECT_EQ(shapes, c.shapes);
+    }
+}
+
+// Runs kept in different formats are set side by side phrase by phrase: each format's
+// escapes and marks must not make one phrase two.
+TEST(ReportRecords, APhraseReadsTheSameFromEveryFormat) {
+    const std::string phrases[] = {
+        "\xCD\xAC\xB3\xF0",  // 同仇
+        "a\tb",
+        "two\r\nlines",
+        "back\\slash",
+        "\\x41 as typed",
+        "bad \x80 byte",
+        "lone lead \xCD",
+        "\x01control\x7F",
+        "=SUM(1,2)",
+        "+1",
+        "-1",
+        "@x",
+        "\tlead",
+        "'=quoted already",
+        "it's",
+        "a,\"b\"",
+    };
+    std::vector<std::string> read[3];
+    int n = 0;
+    for (const records::Format format :
+         {records::Format::Jsonl, records::Format::Tsv, records::Format::Csv}) {
+        std::string file(records::FileHeader(format));
+        long long index = 0;
+        for (const std::string& phrase : phrases) {
+            records::Record record;
+            record.index = ++index;
+            record.phrase = phrase;
+            record.outcome = records::Outcome::Ok;
+            record.count = 1;
+            record.time = "2026-12-17T19:30:05Z";
+            record.host = "h";
+            file += records::FormatRecord(format, record);
+        }
+        const auto records = ReadRecords(file);
+        ASSERT_TRUE(records) << records.error();
+        for (const Record& r : *records) read[n].push_back(r.phrase);
+        ++n;
+    }
+    // Csv, written for people, cannot tell two phrases from what it writes: a backslash and
+    // x41 typed as such from a byte's escape, and a ' typed before = from its own mark.
+    for (std::size_t i = 0; i < std::size(phrases); ++i) {
+        EXPECT_EQ(read[1].at(i), read[0].at(i)) << "tsv, phrase " << i;
+        if (i != 4 && i != 13) {
+            EXPECT_EQ(read[2].at(i), read[0].at(i)) << "csv, phrase " << i;
+        }
     }
 }
 
