@@ -6,6 +6,7 @@
 #include "lookup/verification.h"
 #include "net/page_fetch.h"
 #include "platform/stop_requests.h"
+#include "stop_flag.h"
 
 namespace phrasecount::batch {
 

@@ -19,6 +19,7 @@
 #include "run_elements.h"
 #include "run_summary.h"
 #include "say.h"
+#include "stop_flag.h"
 
 namespace phrasecount::batch {
 namespace {
@@ -90,6 +91,7 @@ RunReport RunPrepared(const PreparedBatch& batch, const Options& options, Pause&
                .fetch = fetch,
                .events = events,
                .pause = progress_pause,
+               .stop_requested = StopRequested,
                .search_host = batch.host,
                .observer = &recorder});
     progress.Finish();

@@ -12,6 +12,7 @@
 #include "records/record_table.h"
 #include "records/record_text.h"
 #include "say.h"
+#include "stop_flag.h"
 #include "terminal_text.h"
 
 namespace phrasecount::batch {

@@ -5,6 +5,7 @@
 #include "lookup/lookup_run.h"
 #include "platform/stop_requests.h"
 #include "platform/terminal.h"
+#include "stop_flag.h"
 
 namespace phrasecount::batch {
 

@@ -167,6 +167,7 @@ void BM_LookupStep(benchmark::State& state) {
                            .fetch = *form.IdHTTP1,
                            .events = events,
                            .pause = pause,
+                           .stop_requested = StopRequested,
                            .search_host = host};
     };
     const RunElements stock_run = run_over(*stock);

@@ -8,8 +8,6 @@
 
 namespace phrasecount {
 
-bool StopRequested = false;
-
 namespace {
 
 // Address, fetch and showing the page: a failure in any of them skips the rest and is
@@ -38,7 +36,7 @@ void RunLookup(const RunElements& e) {
     ++ActiveRuns;
     const ScopeExit leave([] { --ActiveRuns; });
 
-    StopRequested = false;
+    e.stop_requested = false;
     int FailureCount = 0;
     const int phrase_count = e.phrases.Count();
     for (int index = 0; index < phrase_count; ++index) {
@@ -57,7 +55,7 @@ void RunLookup(const RunElements& e) {
             e.observer->PhraseDone(
                 {index, phrase, fragment, shown, shown ? std::string_view() : fetched.error()});
 
-        if (StopRequested) return;
+        if (e.stop_requested) return;
         e.events.ProcessMessages();
         e.pause.Sleep(kPauseMilliseconds);
         if (FailureCount == kFailureLimit) return;
@@ -72,8 +70,6 @@ std::string LogLine(std::string_view phrase, std::string_view fragment) {
     line += fragment;
     return line;
 }
-
-void RequestStop() { StopRequested = true; }
 
 void SystemPause::Sleep(int milliseconds) { SleepMilliseconds(milliseconds); }
 

@@ -11,9 +11,6 @@ inline constexpr int kFailureLimit = 10;
 // Runs active at once, the outermost included; a Go beyond them does nothing.
 inline constexpr int kMaxNestedRuns = 64;
 
-// The one stop flag of the program: set by STOP, cleared when a run starts.
-extern bool StopRequested;
-
 // A phrase's line in the log: the phrase, a colon and the fragment cut from its page,
 // which is empty when the fetch failed.
 std::string LogLine(std::string_view phrase, std::string_view fragment);
@@ -28,6 +25,8 @@ struct RunElements {
     PageFetcher& fetch;
     EventPump& events;
     Pause& pause;
+    // The stop flag of whoever runs: cleared when the run starts, read after each phrase.
+    bool& stop_requested;
     std::string search_host;
     RunObserver* observer = nullptr;  // the window's task-bar progress, the batch's records
 };
@@ -36,9 +35,6 @@ struct RunElements {
 // request or the tenth failed fetch). Runs nest when the event step starts another, up to
 // kMaxNestedRuns; a call beyond them returns at once and leaves the stop flag as it is.
 void RunLookup(const RunElements& elements);
-
-// What STOP does.
-void RequestStop();
 
 // The pause of the real program.
 class SystemPause final : public Pause {

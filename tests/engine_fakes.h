@@ -111,9 +111,10 @@ class FakeWindow final : public PhraseSource,
     std::deque<std::function<void()>> pending_clicks;
     int event_steps = 0;
     Timeline timeline;
+    bool stop_requested = false;  // the flag the run is given
 
     void ClickStop() {
-        pending_clicks.push_back([] { RequestStop(); });
+        pending_clicks.push_back([this] { stop_requested = true; });
     }
 
     int Count() const override { return static_cast<int>(phrases.size()); }
@@ -160,6 +161,7 @@ inline RunElements RunOver(FakeWindow& window, PageFetcher& fetch, Pause& pause,
             .fetch = fetch,
             .events = window,
             .pause = pause,
+            .stop_requested = window.stop_requested,
             .search_host = std::string(search_host)};
 }
 

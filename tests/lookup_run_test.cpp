@@ -79,9 +79,9 @@ class RunFixture : public testing::Test {
 };
 
 TEST_F(RunFixture, EmptyListClearsTheFlagAndDoesNothingElse) {
-    StopRequested = true;
+    w.stop_requested = true;
     Run();
-    EXPECT_FALSE(StopRequested);
+    EXPECT_FALSE(w.stop_requested);
     EXPECT_TRUE(w.timeline.empty());
     EXPECT_EQ(w.log, "Memo1\r\n");
 }
@@ -232,7 +232,7 @@ TEST_F(RunFixture, StopDuringAFetchCostsOneMorePhrase) {
     // The run ends at the flag test: no event step and no pause for p4.
     EXPECT_THAT(std::vector<std::string>(w.timeline.end() - 3, w.timeline.end()),
                 ElementsAre("fetch p4", "log p4:" + P + "p4!", "box p4"));
-    EXPECT_TRUE(StopRequested);
+    EXPECT_TRUE(w.stop_requested);
 }
 
 TEST_F(RunFixture, StopDuringAPauseCostsTwoMorePhrases) {
@@ -244,7 +244,7 @@ TEST_F(RunFixture, StopDuringAPauseCostsTwoMorePhrases) {
 
 TEST_F(RunFixture, StopBeforeTheRunIsForgotten) {
     NumberedPhrases(3);
-    RequestStop();
+    w.stop_requested = true;
     Run();
     EXPECT_EQ(Fetched().size(), 3u);
 }
@@ -259,7 +259,7 @@ TEST_F(RunFixture, GoAtTheEventStepNestsAFullRunThatClearsAnEarlierStop) {
     };
     Run();
     EXPECT_THAT(Fetched(), ElementsAre("p1", "p2", "p1", "p2", "p3", "p3"));
-    EXPECT_FALSE(StopRequested);
+    EXPECT_FALSE(w.stop_requested);
 }
 
 TEST_F(RunFixture, AnInnerRunEndedByStopEndsTheOuterRunAtItsNextPhrase) {
@@ -347,11 +347,11 @@ TEST_F(GoAtEveryPhrase, AGoBeyondTheBoundLeavesAStopInForce) {
     // then ends at its next flag test.
     on_press = [this] {
         if (depth != kMaxNestedRuns) return;
-        w.pending_clicks.push_front([] { RequestStop(); });
+        w.pending_clicks.push_front([&] { w.stop_requested = true; });
         presses_left = 0;
     };
     Run();
-    EXPECT_TRUE(StopRequested);
+    EXPECT_TRUE(w.stop_requested);
     EXPECT_EQ(deepest, kMaxNestedRuns);
     // Down to the deepest run: one phrase each. Then the deepest run's second phrase, and
     // each run around it one more as the stop unwinds them.
@@ -371,6 +371,7 @@ TEST_F(RunFixture, ExhaustedMemoryOutsideTheFetchEndsTheRunAndReachesTheCaller) 
                                     .fetch = e.fetch,
                                     .events = e.events,
                                     .pause = e.pause,
+                                    .stop_requested = e.stop_requested,
                                     .search_host = e.search_host};
     EXPECT_THROW(RunLookup(with_refusing), std::bad_alloc);
     EXPECT_EQ(Fetched().size(), 1u);

@@ -11,6 +11,7 @@
 #include "ui/form1_geometry.h"
 
 TForm1* Form1 = nullptr;
+bool StopRequested = false;
 
 namespace {
 
@@ -122,11 +123,12 @@ void TForm1::Button1Click() {
                             .fetch = fetch,
                             .events = event_step_,
                             .pause = *pause_,
+                            .stop_requested = StopRequested,
                             .search_host = search_host_,
                             .observer = &recorder});
 }
 
-void TForm1::Button2Click() { phrasecount::RequestStop(); }
+void TForm1::Button2Click() { StopRequested = true; }
 
 void TForm1::SetPauseForTesting(phrasecount::Pause* pause) {
     pause_ = pause != nullptr ? pause : &system_pause_;

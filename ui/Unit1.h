@@ -11,8 +11,8 @@
 #include "ui/run_progress.h"
 #include "ui/window_elements.h"
 
-// The stop flag is the unit's one variable besides Form1; the lookup engine keeps it.
-using phrasecount::StopRequested;
+// The one stop flag of the window: set by STOP, cleared when a run starts.
+extern bool StopRequested;
 
 class TForm1 : public phrasecount::toolkit::TForm {
   public:
