@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 #include <string>
+#include <vector>
 
 #include "visible_text.h"
 
@@ -283,19 +284,43 @@ Encodings DeclaredEncodings(std::string_view page) {
     return {};
 }
 
+// Where the page holds the words a label must contain (a count's, a no-results
+// statement's beginning or end), in order. A run of text holding none of them says
+// nothing, and the few of a whole page are quicker found in it at once than run by run.
+void AddWordsAt(std::string_view page, const Words& words, std::vector<std::size_t>& at) {
+    const auto add = [&](std::string_view word) {
+        for (std::size_t found = page.find(word); found != std::string_view::npos;
+             found = page.find(word, found + 1))
+            at.push_back(found);
+    };
+    for (const Wording& form : words.forms) add(form.head);
+    add(words.none);
+    for (const std::string_view end : words.none_ends) add(end);
+}
+
 }  // namespace
 
 std::optional<std::uint64_t> PageCount(std::string_view page) {
-    VisibleText text(page);
     const Encodings encodings = DeclaredEncodings(page);
+    std::vector<std::size_t> words_at;
+    if (encodings.gbk) AddWordsAt(page, kGbk, words_at);
+    if (encodings.utf8) AddWordsAt(page, kUtf8, words_at);
+    if (words_at.empty()) return std::nullopt;
+    std::sort(words_at.begin(), words_at.end());
+    VisibleText text(page);
     LabelReader gbk(kGbk);
     LabelReader utf8(kUtf8);
     std::optional<std::uint64_t> first;
+    std::size_t next_words = 0;
     TextRun run;
     while (text.Next(run)) {
-        const bool plain = std::none_of(run.text.begin(), run.text.end(), [](char c) {
-            return static_cast<unsigned char>(c) >= 0x80;
-        });
+        const auto start = static_cast<std::size_t>(run.text.data() - page.data());
+        // Past the last of the words no run can say anything.
+        if (start > words_at.back()) break;
+        while (words_at[next_words] < start) ++next_words;
+        // A run without them is read as plain text (the words are not ASCII): it only moves
+        // on the reader's place in its block.
+        const bool plain = words_at[next_words] >= start + run.text.size();
         std::optional<std::uint64_t> number;
         if (encodings.gbk) number = gbk.Read(run, plain);
         if (!number && encodings.utf8) number = utf8.Read(run, plain);

@@ -212,12 +212,23 @@ bool HasCountClass(std::string_view classes) {
     return false;
 }
 
+// Whether `style`, its blanks left out and read in lower case, holds `words` from `at` on.
+bool SqueezedAt(std::string_view style, std::size_t at, std::string_view words) {
+    for (const char c : words) {
+        while (at < style.size() && IsSpace(style[at])) ++at;
+        if (at == style.size() || Lower(style[at]) != c) return false;
+        ++at;
+    }
+    return true;
+}
+
 bool HidesByStyle(std::string_view style) {
-    std::string squeezed;
-    for (const char c : style)
-        if (!IsSpace(c)) squeezed += Lower(c);
-    return squeezed.find("display:none") != std::string::npos ||
-           squeezed.find("visibility:hidden") != std::string::npos;
+    for (std::size_t at = 0; at < style.size(); ++at) {
+        if (IsSpace(style[at])) continue;
+        if (SqueezedAt(style, at, "display:none") || SqueezedAt(style, at, "visibility:hidden"))
+            return true;
+    }
+    return false;
 }
 
 // The red in which the service's older pages set the searched words inside a snippet.
